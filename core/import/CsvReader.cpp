@@ -1,0 +1,245 @@
+// The record parser is one forward pass. A double quote toggles quoting wherever it stands in a
+// field, and a quote that is never closed swallows the rest of the text: both are deliberate,
+// exports in the wild rely on them and no record is ever lost by them.
+#include "core/import/CsvReader.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/import/ImportError.h"
+#include "core/import/TableAssembly.h"
+#include "core/import/Whitespace.h"
+
+namespace {
+
+const char* const kTooManyRows = "The file has more than 200000 rows.";
+
+constexpr std::size_t kDelimiterSampleLines = 8;
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Pairs of surrogates become one character; a lone surrogate is kept as its own three bytes,
+// so nothing of the file is dropped.
+std::string utf16LeToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    const auto unitAt = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char32_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t next = unitAt(i + 2);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, unit);
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char byte : bytes) appendUtf8(out, static_cast<unsigned char>(byte));
+    return out;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            // Skip ASCII eight bytes at a time: most exports are nearly all ASCII.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ULL) break;
+                i += 8;
+            }
+            while (i < n && p[i] < 0x80) ++i;
+            continue;
+        }
+        const unsigned char lead = p[i];
+        std::size_t length;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        if (p[i + 1] < low || p[i + 1] > high) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Index of the first delimiter, quote or line feed at or after `pos`.
+std::size_t nextSpecial(std::string_view text, std::size_t pos, char delimiter) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    while (pos < n) {
+        const char c = p[pos];
+        if (c == delimiter || c == '"' || c == '\n') return pos;
+        ++pos;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string decodeText(std::string bytes) {
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        return utf16LeToUtf8(std::string_view(bytes).substr(2));
+    std::size_t start = 0;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    const std::string_view rest = std::string_view(bytes).substr(start);
+    if (!isValidUtf8(rest)) return latin1ToUtf8(rest);
+    bytes.erase(0, start);
+    return bytes;
+}
+
+char detectDelimiter(std::string_view text) {
+    std::size_t lines = 0;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        if (text[end] == '\n' && ++lines == kDelimiterSampleLines) break;
+        ++end;
+    }
+    const std::string_view sample = text.substr(0, end);
+    std::array<std::size_t, 3> counts{};  // comma, semicolon, tab
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const char c = sample[i];
+        if (c == '"') {
+            if (i + 1 < sample.size() && sample[i + 1] == '"') ++i;
+            else inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            if (c == ',') ++counts[0];
+            else if (c == ';') ++counts[1];
+            else if (c == '\t') ++counts[2];
+        }
+    }
+    constexpr std::array<char, 3> kCandidates{',', ';', '\t'};
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < counts.size(); ++k)
+        if (counts[k] > counts[best]) best = k;
+    return kCandidates[best];
+}
+
+void forEachCsvRecord(std::string_view text, char delimiter,
+                      const std::function<void(const std::vector<std::string_view>&)>& onRecord) {
+    enum class State { unquoted, inQuotes };
+    State state = State::unquoted;
+    std::string buffer;                 // the current record's field texts, back to back
+    std::vector<std::size_t> fieldEnds; // end offset in `buffer` of each finished field
+    std::vector<std::string_view> fields;
+    std::size_t recordCount = 0;
+
+    const auto endRecord = [&] {
+        if (!buffer.empty() && buffer.back() == '\r' &&
+            (fieldEnds.empty() || buffer.size() > fieldEnds.back()))
+            buffer.pop_back();
+        fieldEnds.push_back(buffer.size());
+        fields.clear();
+        bool anyFilled = false;
+        std::size_t begin = 0;
+        for (const std::size_t end : fieldEnds) {
+            fields.emplace_back(buffer.data() + begin, end - begin);
+            anyFilled = anyFilled || !isBlank(fields.back());
+            begin = end;
+        }
+        if (anyFilled) {
+            if (recordCount > kMaxCsvRecords) throw ImportError(kTooManyRows);
+            ++recordCount;
+            onRecord(fields);
+        }
+        buffer.clear();
+        fieldEnds.clear();
+    };
+
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        switch (state) {
+        case State::unquoted: {
+            // Ordinary characters, carriage returns included, are copied in one run.
+            const std::size_t stop = nextSpecial(text, i, delimiter);
+            buffer.append(text.data() + i, stop - i);
+            i = stop;
+            if (i == n) break;
+            const char c = text[i++];
+            if (c == '"') state = State::inQuotes;
+            else if (c == '\n') endRecord();
+            else fieldEnds.push_back(buffer.size());  // the delimiter
+            break;
+        }
+        case State::inQuotes: {
+            const auto quote = text.find('"', i);
+            const std::size_t stop = quote == std::string_view::npos ? n : quote;
+            buffer.append(text.data() + i, stop - i);
+            i = stop;
+            if (i == n) break;
+            if (i + 1 < n && text[i + 1] == '"') {
+                buffer.push_back('"');
+                i += 2;
+            } else {
+                state = State::unquoted;
+                ++i;
+            }
+            break;
+        }
+        }
+    }
+    endRecord();
+}
+
+std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char delimiter) {
+    std::vector<std::vector<std::string>> records;
+    forEachCsvRecord(text, delimiter, [&](const std::vector<std::string_view>& fields) {
+        records.emplace_back(fields.begin(), fields.end());
+    });
+    return records;
+}
+
+SourceTable readCsvTable(std::string bytes, std::string fileName) {
+    const std::string text = decodeText(std::move(bytes));
+    TableAssembler assembler;
+    forEachCsvRecord(text, detectDelimiter(text),
+                     [&](const std::vector<std::string_view>& fields) { assembler.addRecord(fields); });
+    return assembler.finish(std::move(fileName), std::nullopt);
+}

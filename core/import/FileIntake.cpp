@@ -1,0 +1,46 @@
+#include "core/import/FileIntake.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/import/CsvReader.h"
+#include "core/import/ImportError.h"
+#include "core/import/WorkbookReader.h"
+
+namespace {
+
+const char* const kEmptyFile = "The file is empty.";
+const char* const kOldXls = "Old .xls files are not supported. Save the file as .xlsx or .csv.";
+
+constexpr std::size_t kBytesPerMegabyte = 1048576;
+constexpr std::size_t kMinZipSniffBytes = 5;
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string asciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+}  // namespace
+
+std::string fileTooLargeMessage(std::size_t maxBytes) {
+    return "The file is larger than " + std::to_string(maxBytes / kBytesPerMegabyte) + " MB.";
+}
+
+SourceTable readSourceTable(std::string bytes, std::string fileName, std::size_t maxBytes) {
+    if (bytes.empty()) throw ImportError(kEmptyFile);
+    if (bytes.size() > maxBytes) throw ImportError(fileTooLargeMessage(maxBytes));
+
+    // Only the extension is compared, and its letters are ASCII.
+    const std::string lowerName = asciiLower(fileName);
+    const bool looksLikeZip = bytes.size() >= kMinZipSniffBytes && bytes[0] == 'P' && bytes[1] == 'K';
+    // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
+    if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
+        return readWorkbookTable(bytes, std::move(fileName));
+    if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
+    return readCsvTable(std::move(bytes), std::move(fileName));
+}

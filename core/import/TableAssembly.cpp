@@ -1,0 +1,77 @@
+#include "core/import/TableAssembly.h"
+
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/import/ImportError.h"
+#include "core/import/TextCase.h"
+#include "core/import/Whitespace.h"
+
+namespace {
+
+const char* const kNeedsHeaderAndData = "The file needs a header row and at least one data row.";
+
+// Keys that would shadow built-in object members in some consumers are renamed by position.
+bool isReservedKey(std::string_view key) { return key == "prototype" || key == "constructor"; }
+
+}  // namespace
+
+std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
+    std::vector<std::string> keys;
+    keys.reserve(headers.size());
+    std::unordered_map<std::string, int> earlierWithBase;
+    std::unordered_set<std::string> taken;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const std::string position = std::to_string(i + 1);
+        std::string base = asciiKeyOf(headers[i]);
+        if (base.empty()) base = "column" + position;
+        else if (isReservedKey(base)) base = "column_" + position;
+        int& earlier = earlierWithBase[base];
+        // The rules alone can repeat a key ("column_3" from a reserved name and from
+        // de-duplication); counting on until the key is free keeps every key unique.
+        int suffix = earlier + 1;
+        std::string key = earlier == 0 ? base : base + "_" + std::to_string(suffix);
+        while (taken.count(key) != 0) key = base + "_" + std::to_string(++suffix);
+        ++earlier;
+        taken.insert(key);
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
+    ++recordCount_;
+    if (recordCount_ == 1) {
+        headers_.reserve(cells.size());
+        for (const auto cell : cells) headers_.emplace_back(trimText(cell));
+        return;
+    }
+    const std::size_t width = headers_.size();
+    for (std::size_t k = 0; k < width; ++k) {
+        const std::string_view value = k < cells.size() ? trimText(cells[k]) : std::string_view();
+        cells_.push_back({static_cast<std::uint32_t>(cellText_.size()),
+                          static_cast<std::uint32_t>(value.size())});
+        cellText_.append(value);
+    }
+}
+
+SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
+    if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
+    std::vector<std::string> columns = columnKeysOf(headers_);
+    cellText_.shrink_to_fit();
+    cells_.shrink_to_fit();
+    return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
+                       std::move(columns), std::move(cellText_), std::move(cells_));
+}
+
+SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,
+                          std::string fileName, std::optional<std::string> sheetName) {
+    TableAssembler assembler;
+    std::vector<std::string_view> cells;
+    for (const auto& record : records) {
+        cells.assign(record.begin(), record.end());
+        assembler.addRecord(cells);
+    }
+    return assembler.finish(std::move(fileName), std::move(sheetName));
+}

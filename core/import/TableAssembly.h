@@ -1,0 +1,32 @@
+// Turns the non-blank records of a file (CSV records or worksheet rows) into a SourceTable:
+// the first record gives the headers and the column keys, every further record a data row.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/import/SourceTable.h"
+
+// Column keys of a header row: lower-cased, letters a-z and digits only, never empty, unique.
+std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers);
+
+// Builds a table one record at a time, so readers never hold a second copy of the grid.
+class TableAssembler {
+public:
+    // Cells are untrimmed; the caller has already dropped records whose cells are all blank.
+    void addRecord(const std::vector<std::string_view>& cells);
+    std::size_t recordCount() const { return recordCount_; }
+    // Fails with the header-rule ImportError when fewer than two records were added.
+    SourceTable finish(std::string fileName, std::optional<std::string> sheetName);
+
+private:
+    std::size_t recordCount_ = 0;
+    std::vector<std::string> headers_;
+    std::string cellText_;
+    std::vector<SourceTable::CellSpan> cells_;
+};
+
+SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,
+                          std::string fileName, std::optional<std::string> sheetName);

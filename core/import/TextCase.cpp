@@ -1,0 +1,38 @@
+#include "core/import/TextCase.h"
+
+namespace {
+
+constexpr std::string_view kCapitalIWithDot = "\xC4\xB0";      // U+0130
+constexpr std::string_view kDottedSmallI = "i\xCC\x87";        // U+0069 U+0307
+constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";       // U+212A
+
+bool isAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+std::string lowerForMatching(std::string_view text) {
+    std::string lower;
+    lower.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            lower.push_back(static_cast<char>(c - 'A' + 'a'));
+        } else if (text.compare(i, kCapitalIWithDot.size(), kCapitalIWithDot) == 0) {
+            lower.append(kDottedSmallI);
+            i += kCapitalIWithDot.size() - 1;
+        } else if (text.compare(i, kKelvinSign.size(), kKelvinSign) == 0) {
+            lower.push_back('k');
+            i += kKelvinSign.size() - 1;
+        } else {
+            lower.push_back(c);
+        }
+    }
+    return lower;
+}
+
+std::string asciiKeyOf(std::string_view text) {
+    std::string key;
+    for (const char c : lowerForMatching(text))
+        if (isAsciiKeyChar(c)) key.push_back(c);
+    return key;
+}

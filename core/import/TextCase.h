@@ -1,0 +1,12 @@
+// Lower-casing where only ASCII letters and digits matter afterwards. Full Unicode lower-casing
+// yields an ASCII letter from exactly two other characters: U+0130 (to "i" and a combining dot
+// above) and the Kelvin sign U+212A (to "k"); every other character keeps its bytes here, which
+// is equivalent for every pattern that looks only at a-z and 0-9.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string lowerForMatching(std::string_view text);
+// The text lower-cased with everything but a-z and 0-9 dropped: "GL Account #" gives "glaccount".
+std::string asciiKeyOf(std::string_view text);

@@ -1,0 +1,65 @@
+#include "core/results/AnalysisResult.h"
+
+#include <stdexcept>
+
+std::string_view severityName(Severity severity) {
+    switch (severity) {
+    case Severity::high: return "high";
+    case Severity::medium: return "medium";
+    case Severity::low: return "low";
+    case Severity::info: return "info";
+    }
+    return "info";
+}
+
+std::string_view toneName(Tone tone) {
+    switch (tone) {
+    case Tone::neutral: return "neutral";
+    case Tone::good: return "good";
+    case Tone::warn: return "warn";
+    case Tone::bad: return "bad";
+    }
+    return "neutral";
+}
+
+ResultTable::ResultTable(std::string title, std::vector<std::string> columns, bool graded)
+    : title_(std::move(title)), columns_(std::move(columns)) {
+    if (graded) rowSeverities_.emplace();
+}
+
+std::string_view ResultTable::cell(std::size_t row, std::size_t column) const {
+    const std::size_t index = row * columns_.size() + column;
+    const std::size_t begin = index == 0 ? 0 : cellEnds_[index - 1];
+    return std::string_view(text_).substr(begin, cellEnds_[index] - begin);
+}
+
+std::vector<std::string> ResultTable::rowTexts(std::size_t row) const {
+    std::vector<std::string> texts;
+    texts.reserve(columns_.size());
+    for (std::size_t column = 0; column < columns_.size(); ++column)
+        texts.emplace_back(cell(row, column));
+    return texts;
+}
+
+void ResultTable::appendCell(std::string_view text) {
+    text_.append(text);
+    cellEnds_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+void ResultTable::appendSeverity(std::optional<Severity> severity) {
+    if (rowSeverities_) rowSeverities_->push_back(severity);
+    else if (severity) throw std::logic_error("ResultTable severity on an ungraded table");
+}
+
+void ResultTable::addRow(std::initializer_list<std::string_view> cells,
+                         std::optional<Severity> severity) {
+    if (cells.size() != columns_.size()) throw std::logic_error("ResultTable row width");
+    for (const auto cell : cells) appendCell(cell);
+    appendSeverity(severity);
+}
+
+void ResultTable::addRow(const std::vector<std::string>& cells, std::optional<Severity> severity) {
+    if (cells.size() != columns_.size()) throw std::logic_error("ResultTable row width");
+    for (const auto& cell : cells) appendCell(cell);
+    appendSeverity(severity);
+}

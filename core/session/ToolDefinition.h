@@ -1,0 +1,52 @@
+// The constant description of a tool: texts, input slots, options, sample data, analysis.
+// The generic parts read only this and never name a tool's fields, options or texts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/import/SourceTable.h"
+#include "core/results/AnalysisResult.h"
+
+enum class OptionKind { column, choice, number };
+
+struct InputSpec {
+    std::string id;
+    std::string label;
+    std::string hint;
+    std::string sample;  // built-in CSV text loaded by "Sample"
+    bool optional = false;
+};
+
+struct OptionSpec {
+    std::string id;
+    std::string label;
+    std::string hint;
+    std::string defaultValue;
+    std::string inputId;  // for a column option: the slot it picks from
+    OptionKind kind = OptionKind::number;
+    std::vector<std::string> aliases;  // column options: header names, the preferred one first
+    std::vector<std::string> choices;  // choice options
+    bool optional = false;             // column options: may be left without a column
+};
+
+// Tables are shared read-only: copies of these maps are cheap and safe to hand to a worker.
+using TablesById = std::map<std::string, std::shared_ptr<const SourceTable>>;
+using ValuesById = std::map<std::string, std::string>;
+using AnalyzeRoutine = std::function<AnalysisResult(const TablesById&, const ValuesById&)>;
+
+struct ToolDefinition {
+    std::string id;
+    std::string title;
+    std::string tagline;
+    std::string description;
+    std::string runLabel;
+    std::string resultsLabel;
+    std::string icon;  // resource name of the emblem
+    std::vector<InputSpec> inputs;
+    std::vector<OptionSpec> options;
+    AnalyzeRoutine analyze;  // raises AnalysisError for a prerequisite the user can fix
+};

@@ -1,0 +1,27 @@
+// Cell texts to amounts and calendar dates, and numbers to display texts.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class DateOrderHint { none, dmy, mdy };
+
+// Finite, or none: currency signs, letters and spaces are ignored; parentheses make it negative.
+std::optional<double> parseAmount(std::string_view text);
+// Day-first or month-first, from the unambiguous numeric dates of a whole column.
+DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts);
+std::optional<std::chrono::year_month_day> parseDate(std::string_view text, DateOrderHint hint);
+std::optional<std::chrono::year_month_day> readDateFreeform(std::string_view text);
+// A real calendar date with year 1000-9999, or none.
+std::optional<std::chrono::year_month_day> makeDate(int year, int month, int day);
+
+// Thousands grouped with ",", "." before the decimals, exact halves rounded upward; a negative
+// value keeps its "-" even when it rounds to zero.
+std::string formatNumber(double value, int decimals = 2);
+// Fixed-point without grouping, same rounding and sign rule ("-0.0" for -0.0004 with one decimal).
+std::string formatFixed(double value, int decimals);
+// The shortest decimal text that reads back as the same double.
+std::string shortestText(double value);
