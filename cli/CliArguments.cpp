@@ -1,0 +1,72 @@
+#include "cli/CliArguments.h"
+
+#include <algorithm>
+
+std::string usageText() {
+    return "Usage: ledgerlint-cli [options] FILE\n"
+           "       ledgerlint-cli [options] --sample\n"
+           "Tests every entry of a journal or general-ledger export (CSV or XLSX).\n"
+           "\n"
+           "  --threshold TEXT      the approval limit as a user would type it (default 5000)\n"
+           "  --map OPTION=COLUMN   use COLUMN (a column key, or empty for none) for OPTION:\n"
+           "                        amount, date, account, desc, user or id; repeatable\n"
+           "  --out DIR             write ledgerlint-flagged-entries.csv,\n"
+           "                        ledgerlint-benford-first-digit.csv and ledgerlint-report.html\n"
+           "  --json                print the whole result as JSON\n"
+           "  --dump-table          print the loaded table as JSON and stop\n"
+           "  --sample              use the built-in sample instead of FILE\n"
+           "  --help, --version\n"
+           "\n"
+           "Exit status: 0 after a run, 1 when the file cannot be read or analysed, 2 for a usage error.\n";
+}
+
+CliArguments parseCliArguments(const std::vector<std::string>& args,
+                               const std::vector<std::string>& columnOptionIds) {
+    CliArguments parsed;
+    const auto valueAfter = [&](std::size_t& i, const std::string& option) {
+        if (i + 1 >= args.size()) throw UsageError(option + " needs a value.");
+        return args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
+        } else if (arg == "--sample") {
+            parsed.sample = true;
+        } else if (arg == "--json") {
+            parsed.json = true;
+        } else if (arg == "--dump-table") {
+            parsed.dumpTable = true;
+        } else if (arg == "--threshold") {
+            parsed.threshold = valueAfter(i, arg);
+        } else if (arg == "--out") {
+            parsed.outDir = valueAfter(i, arg);
+            if (parsed.outDir->empty()) throw UsageError("--out needs a folder.");
+        } else if (arg == "--map") {
+            const std::string mapping = valueAfter(i, arg);
+            const auto equals = mapping.find('=');
+            if (equals == std::string::npos)
+                throw UsageError("--map needs OPTION=COLUMN, got \"" + mapping + "\".");
+            std::string option = mapping.substr(0, equals);
+            if (std::find(columnOptionIds.begin(), columnOptionIds.end(), option) == columnOptionIds.end())
+                throw UsageError("Unknown option \"" + option + "\" in --map.");
+            parsed.mapOverrides.emplace_back(std::move(option), mapping.substr(equals + 1));
+        } else if (arg == "--") {
+            for (++i; i < args.size(); ++i) {
+                if (parsed.file) throw UsageError("Only one FILE can be tested at a time.");
+                parsed.file = args[i];
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("Unknown option \"" + arg + "\".");
+        } else {
+            if (parsed.file) throw UsageError("Only one FILE can be tested at a time.");
+            parsed.file = arg;
+        }
+    }
+    if (parsed.help || parsed.version) return parsed;
+    if (parsed.sample && parsed.file) throw UsageError("Give either FILE or --sample, not both.");
+    if (!parsed.sample && !parsed.file) throw UsageError("Give a FILE to test, or --sample.");
+    return parsed;
+}

@@ -1,0 +1,31 @@
+// The command line of ledgerlint-cli.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CliArguments {
+    std::optional<std::string> file;
+    bool sample = false;
+    std::optional<std::string> threshold;
+    std::vector<std::pair<std::string, std::string>> mapOverrides;  // option id, column key
+    std::optional<std::string> outDir;
+    bool json = false;
+    bool dumpTable = false;
+    bool help = false;
+    bool version = false;
+};
+
+// A command line that cannot be run; exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Fails with UsageError. Option ids of --map are checked against `columnOptionIds`.
+CliArguments parseCliArguments(const std::vector<std::string>& args,
+                               const std::vector<std::string>& columnOptionIds);
+std::string usageText();

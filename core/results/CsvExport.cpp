@@ -1,0 +1,75 @@
+#include "core/results/CsvExport.h"
+
+#include "core/import/TextCase.h"
+
+namespace {
+
+// Texts a spreadsheet would take for a formula.
+bool startsLikeFormula(std::string_view text) {
+    if (text.empty()) return false;
+    const char c = text.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+bool needsQuotes(std::string_view text) {
+    return text.find_first_of("\",\n\r") != std::string_view::npos;
+}
+
+// The apostrophe goes inside the quotes: '-1,5 is written as "'-1,5".
+void appendField(std::string& out, std::string_view text) {
+    const bool quoted = needsQuotes(text);
+    if (quoted) out.push_back('"');
+    if (startsLikeFormula(text)) out.push_back('\'');
+    if (!quoted) {
+        out.append(text);
+        return;
+    }
+    for (const char c : text) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::string slugOf(std::string_view title) {
+    std::string slug;
+    bool pendingDash = false;
+    for (const char lower : lowerForMatching(title)) {
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
+            if (pendingDash && !slug.empty()) slug.push_back('-');
+            slug.push_back(lower);
+            pendingDash = false;
+        } else {
+            pendingDash = true;
+        }
+    }
+    return slug;
+}
+
+}  // namespace
+
+std::string csvText(const ResultTable& table) {
+    std::string out;
+    const auto& columns = table.columns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) out.push_back(',');
+        appendField(out, columns[c]);
+    }
+    out += "\r\n";
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0) out.push_back(',');
+            appendField(out, table.cell(r, c));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string csvFileName(std::string_view toolId, std::string_view tableTitle) {
+    return std::string(toolId) + "-" + slugOf(tableTitle) + ".csv";
+}
+
+std::string csvSavedMessage(std::string_view tableTitle) {
+    return std::string(tableTitle) + " saved.";
+}

@@ -1,0 +1,15 @@
+// A result table as a CSV file for spreadsheets and working papers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/results/AnalysisResult.h"
+
+// UTF-8 without a byte-order mark, CR LF after every line, every row; formula starts are
+// neutralised with a leading apostrophe.
+std::string csvText(const ResultTable& table);
+// "<tool id>-<slug of the title>.csv", e.g. ledgerlint-flagged-entries.csv.
+std::string csvFileName(std::string_view toolId, std::string_view tableTitle);
+// "Flagged entries saved."
+std::string csvSavedMessage(std::string_view tableTitle);

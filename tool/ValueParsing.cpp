@@ -1,0 +1,399 @@
+// Hand-made scanners, one per pattern the readers are described with; each names what it
+// matches. Dates are checked as real calendar dates, so 31 April never rolls over into May.
+#include "tool/ValueParsing.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "core/import/Whitespace.h"
+
+namespace {
+
+using std::chrono::year_month_day;
+
+constexpr int kMinYear = 1000;
+constexpr int kMaxYear = 9999;
+// Two-digit years: numeric dates pivot at 70, dates with a month word at 50.
+constexpr int kNumericCenturyPivot = 70;
+constexpr int kWordCenturyPivot = 50;
+
+constexpr std::array<std::string_view, 12> kMonthKeys = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::size_t digitRun(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    return end - pos;
+}
+
+int valueOfDigits(std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+// Month 1-12 for a word whose first three letters name one, or 0.
+int monthOfWord(std::string_view word) {
+    if (word.size() < 3) return 0;
+    const std::array<char, 3> key{asciiLower(word[0]), asciiLower(word[1]), asciiLower(word[2])};
+    for (std::size_t i = 0; i < kMonthKeys.size(); ++i)
+        if (std::string_view(key.data(), 3) == kMonthKeys[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// A reader over a text that matches one pattern element at a time.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ == text_.size(); }
+    std::string_view rest() const { return text_.substr(pos_); }
+
+    // Exactly one to `most` digits that are not followed by another digit ("\d{1,2}" before a
+    // separator never matches three digits).
+    std::optional<int> digits(std::size_t least, std::size_t most) {
+        const std::size_t run = digitRun(text_, pos_);
+        if (run < least || run > most) return std::nullopt;
+        const int value = valueOfDigits(text_.substr(pos_, run));
+        pos_ += run;
+        return value;
+    }
+    // At least `least` digits, of which the first `most` are taken; the rest is left unread.
+    std::optional<int> leadingDigits(std::size_t least, std::size_t most) {
+        const std::size_t run = digitRun(text_, pos_);
+        if (run < least) return std::nullopt;
+        const std::size_t taken = std::min(run, most);
+        const int value = valueOfDigits(text_.substr(pos_, taken));
+        pos_ += taken;
+        return value;
+    }
+    bool oneOf(std::string_view characters) {
+        if (atEnd() || characters.find(text_[pos_]) == std::string_view::npos) return false;
+        ++pos_;
+        return true;
+    }
+    bool whitespace() {
+        const std::size_t n = whitespaceLengthAt(text_, pos_);
+        pos_ += n;
+        return n > 0;
+    }
+    std::size_t digitCountAhead() const { return digitRun(text_, pos_); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// "(?:[T\s].*)?$" when `allowT`, else "(?:\s.*)?$": nothing more, or a separator and then anything
+// but a line break.
+bool restIsOptionalTail(std::string_view rest, bool allowT) {
+    if (rest.empty()) return true;
+    std::size_t skip = whitespaceLengthAt(rest, 0);
+    if (skip == 0 && allowT && rest[0] == 'T') skip = 1;
+    return skip > 0 && !containsLineTerminator(rest.substr(skip));
+}
+
+struct NumericDate {
+    int a;
+    int b;
+    int year;
+};
+
+// "^(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{2,4})" followed by what `tail` accepts.
+template <typename Tail>
+std::optional<NumericDate> numericDateYearLast(std::string_view text, Tail tail) {
+    Scanner s(text);
+    const auto a = s.digits(1, 2);
+    if (!a || !s.oneOf("/.-")) return std::nullopt;
+    const auto b = s.digits(1, 2);
+    if (!b || !s.oneOf("/.-")) return std::nullopt;
+    const auto year = s.leadingDigits(2, 4);
+    if (!year || !tail(s.rest())) return std::nullopt;
+    return NumericDate{*a, *b, *year};
+}
+
+struct YearFirstDate {
+    int year;
+    int month;
+    int day;
+};
+
+// "^(\d{4})<sep>(\d{1,2})<sep>(\d{1,2})" followed by what `tail` accepts. With `prefixOnly` the day
+// may be followed by more digits, as a pattern without an end anchor allows.
+template <typename Tail>
+std::optional<YearFirstDate> yearFirstDate(std::string_view text, std::string_view separators,
+                                           bool prefixOnly, Tail tail) {
+    Scanner s(text);
+    const auto year = s.digits(4, 4);
+    if (!year || !s.oneOf(separators)) return std::nullopt;
+    const auto month = s.digits(1, 2);
+    if (!month || !s.oneOf(separators)) return std::nullopt;
+    const auto day = prefixOnly ? s.leadingDigits(1, 2) : s.digits(1, 2);
+    if (!day || !tail(s.rest())) return std::nullopt;
+    return YearFirstDate{*year, *month, *day};
+}
+
+bool hasThreeLettersInARow(std::string_view text) {
+    int run = 0;
+    for (const char c : text) {
+        run = isAsciiLetter(c) ? run + 1 : 0;
+        if (run == 3) return true;
+    }
+    return false;
+}
+
+// "^(\d{1,2})[-\s]([A-Za-z]{3,9})\.?[-\s,]+(\d{2,4})$", as in 4-Oct-26 or 4 October, 2026.
+// Absent when the form does not match; a matching form decides, even on an invalid date.
+std::optional<std::optional<year_month_day>> dayMonthWordYear(std::string_view text) {
+    Scanner s(text);
+    const auto day = s.digits(1, 2);
+    if (!day || !(s.oneOf("-") || s.whitespace())) return std::nullopt;
+    const std::string_view rest = s.rest();
+    std::size_t letters = 0;
+    while (letters < rest.size() && isAsciiLetter(rest[letters])) ++letters;
+    if (letters < 3 || letters > 9) return std::nullopt;
+    const std::string_view word = rest.substr(0, letters);
+    Scanner after(rest.substr(letters));
+    after.oneOf(".");
+    bool separated = false;
+    while (after.oneOf("-,") || after.whitespace()) separated = true;
+    if (!separated) return std::nullopt;
+    const std::size_t yearDigits = after.digitCountAhead();
+    const auto year = after.digits(2, 4);
+    if (!year || !after.atEnd()) return std::nullopt;
+    const int month = monthOfWord(word);
+    if (month == 0) return std::optional<year_month_day>();
+    int fullYear = *year;
+    if (yearDigits == 2) fullYear += *year >= kWordCenturyPivot ? 1900 : 2000;
+    return makeDate(fullYear, month, *day);
+}
+
+// Word scan: a month word, a day of 1-31 (ordinal suffixes allowed) and a four-digit year, in any
+// order among other words.
+std::optional<year_month_day> scanDateWords(std::string_view text) {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto isSeparator = [&](std::size_t at) {
+            return text[at] == ',' ? std::size_t{1} : whitespaceLengthAt(text, at);
+        };
+        if (const std::size_t n = isSeparator(i)) {
+            i += n;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isSeparator(end) == 0) ++end;
+        const std::string_view token = text.substr(i, end - i);
+        i = end;
+
+        const int tokenMonth = monthOfWord(token);
+        if (tokenMonth != 0 && month == 0) {
+            month = tokenMonth;
+            continue;
+        }
+        const std::size_t digits = digitRun(token, 0);
+        if (digits < 1 || digits > 4) continue;
+        const std::string_view suffix = token.substr(digits);
+        std::string lowerSuffix;
+        for (const char c : suffix) lowerSuffix.push_back(asciiLower(c));
+        if (!suffix.empty() && lowerSuffix != "st" && lowerSuffix != "nd" && lowerSuffix != "rd" &&
+            lowerSuffix != "th")
+            continue;
+        const int n = valueOfDigits(token.substr(0, digits));
+        if (digits == 4 && year == 0) year = n;
+        else if (n >= 1 && n <= 31 && day == 0) day = n;
+    }
+    if (month == 0 || day == 0 || year == 0) return std::nullopt;
+    return makeDate(year, month, day);
+}
+
+// Fixed-point digits of |value|, rounded to nearest with exact halves upward. to_chars rounds
+// the exact binary value half-to-even, which differs only on exact ties; a tie at `decimals`
+// needs at most decimals + 1 binary fraction digits, which makes it cheap to recognise.
+std::string fixedMagnitude(double magnitude, int decimals) {
+    std::array<char, 400> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                   std::chars_format::fixed, decimals);
+    std::string text(buffer.data(), end);
+    const double scaled = std::ldexp(magnitude, decimals + 1);
+    if (std::isfinite(scaled) && scaled == std::floor(scaled)) {
+        auto [tieEnd, tieEc] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                             magnitude, std::chars_format::fixed, decimals + 1);
+        const std::string exact(buffer.data(), tieEnd);
+        if (exact.back() == '5') {
+            // Round the truncated digits up by one unit in the last place.
+            std::string up = exact.substr(0, exact.size() - 1);
+            if (decimals == 0) up.pop_back();  // the point
+            int i = static_cast<int>(up.size()) - 1;
+            while (i >= 0) {
+                if (up[i] == '.') { --i; continue; }
+                if (up[i] == '9') { up[i] = '0'; --i; continue; }
+                ++up[i];
+                break;
+            }
+            if (i < 0) up.insert(up.begin(), '1');
+            text = up;
+        }
+    }
+    return text;
+}
+
+std::string groupThousands(std::string_view integerDigits) {
+    std::string grouped;
+    const std::size_t n = integerDigits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(integerDigits[i]);
+    }
+    return grouped;
+}
+
+}  // namespace
+
+std::optional<double> parseAmount(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string_view trimmed = trimText(text);
+    const bool parenthesised = trimmed.size() >= 2 && trimmed.front() == '(' && trimmed.back() == ')' &&
+                               !containsLineTerminator(trimmed);
+    // Everything but digits, points, commas and signs goes: currency, letters, CR/DR markers.
+    std::string kept;
+    std::size_t commas = 0;
+    bool hasPoint = false;
+    for (const char c : trimmed) {
+        if (isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-') {
+            kept.push_back(c);
+            commas += c == ',';
+            hasPoint = hasPoint || c == '.';
+        }
+    }
+    std::string number;
+    number.reserve(kept.size());
+    const std::size_t comma = kept.find(',');
+    // One comma and no point with exactly two digits after it is a decimal comma; any other comma
+    // separates thousands.
+    const bool decimalComma = !hasPoint && commas == 1 && kept.size() - comma - 1 == 2;
+    for (const char c : kept) {
+        if (c != ',') number.push_back(c);
+        else if (decimalComma) number.push_back('.');
+    }
+    // The longest prefix "[+-]?(\d+\.?\d*|\.\d+)"; whatever follows is ignored.
+    std::size_t pos = 0;
+    if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) ++pos;
+    const std::size_t unsignedStart = pos;
+    const std::size_t intDigits = digitRun(number, pos);
+    pos += intDigits;
+    if (intDigits > 0) {
+        if (pos < number.size() && number[pos] == '.') pos += 1 + digitRun(number, pos + 1);
+    } else {
+        if (pos >= number.size() || number[pos] != '.') return std::nullopt;
+        const std::size_t fraction = digitRun(number, pos + 1);
+        if (fraction == 0) return std::nullopt;
+        pos += 1 + fraction;
+    }
+    double value = 0;
+    const char* first = number.data() + unsignedStart;
+    const auto [ptr, ec] = std::from_chars(first, number.data() + pos, value);
+    if (ec != std::errc() || ptr != number.data() + pos || !std::isfinite(value)) return std::nullopt;
+    if (number[0] == '-') value = -value;
+    if (parenthesised) value = -std::fabs(value);
+    return value;
+}
+
+DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts) {
+    std::size_t dayFirstVotes = 0;
+    std::size_t monthFirstVotes = 0;
+    const auto anything = [](std::string_view) { return true; };
+    for (const auto text : texts) {
+        const auto date = numericDateYearLast(trimText(text), anything);
+        if (!date) continue;
+        if (date->a > 12 && date->b <= 12) ++dayFirstVotes;
+        else if (date->b > 12 && date->a <= 12) ++monthFirstVotes;
+    }
+    if (dayFirstVotes > 0 && monthFirstVotes == 0) return DateOrderHint::dmy;
+    if (monthFirstVotes > 0 && dayFirstVotes == 0) return DateOrderHint::mdy;
+    return DateOrderHint::none;
+}
+
+std::optional<year_month_day> parseDate(std::string_view text, DateOrderHint hint) {
+    const std::string_view trimmed = trimText(text);
+    if (trimmed.empty()) return std::nullopt;
+
+    const auto anything = [](std::string_view) { return true; };
+    if (const auto date = yearFirstDate(trimmed, "-/.", true, anything))
+        return makeDate(date->year, date->month, date->day);
+
+    const auto nothing = [](std::string_view rest) { return rest.empty(); };
+    if (const auto date = numericDateYearLast(trimmed, nothing)) {
+        const bool dayFirst = date->a > 12    ? true
+                              : date->b > 12  ? false
+                                              : hint != DateOrderHint::mdy;
+        int year = date->year;
+        if (year < 100) year += year >= kNumericCenturyPivot ? 1900 : 2000;
+        return dayFirst ? makeDate(year, date->b, date->a) : makeDate(year, date->a, date->b);
+    }
+
+    if (hasThreeLettersInARow(trimmed)) {
+        if (const auto match = dayMonthWordYear(trimmed)) return *match;
+        return readDateFreeform(trimmed);
+    }
+    return std::nullopt;
+}
+
+std::optional<year_month_day> readDateFreeform(std::string_view text) {
+    const std::string_view trimmed = trimText(text);
+    if (trimmed.empty()) return std::nullopt;
+
+    const auto tailT = [](std::string_view rest) { return restIsOptionalTail(rest, true); };
+    if (const auto date = yearFirstDate(trimmed, "-", false, tailT))
+        return makeDate(date->year, date->month, date->day);
+
+    const auto tailSpace = [](std::string_view rest) { return restIsOptionalTail(rest, false); };
+    if (const auto date = numericDateYearLast(trimmed, tailSpace)) {
+        const bool swap = date->a <= 12 && date->b > 12;
+        const int year = date->year >= 100 ? date->year : 2000 + date->year;
+        return swap ? makeDate(year, date->a, date->b) : makeDate(year, date->b, date->a);
+    }
+
+    if (const auto date = yearFirstDate(trimmed, "/.", false, tailT))
+        return makeDate(date->year, date->month, date->day);
+
+    return scanDateWords(trimmed);
+}
+
+std::optional<year_month_day> makeDate(int year, int month, int day) {
+    if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                              std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
+std::string formatFixed(double value, int decimals) {
+    std::string text = fixedMagnitude(std::fabs(value), decimals);
+    if (value < 0) text.insert(text.begin(), '-');
+    return text;
+}
+
+std::string formatNumber(double value, int decimals) {
+    const std::string digits = fixedMagnitude(std::fabs(value), decimals);
+    const std::size_t point = digits.find('.');
+    std::string text = value < 0 ? "-" : "";
+    text += groupThousands(std::string_view(digits).substr(0, point));
+    if (point != std::string::npos) text += digits.substr(point);
+    return text;
+}
+
+std::string shortestText(double value) {
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), end);
+}
