@@ -2,4 +2,133 @@
 
 #include <gtest/gtest.h>
 
-TEST(DetectDelimiter, Placeholder) { EXPECT_EQ(detectDelimiter("a;b;c\n1;2;3"), ';'); }
+#include "core/import/ImportError.h"
+#include "core/import/TableAssembly.h"
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+SourceTable readText(const std::string& text) { return readCsvTable(text, "t.csv"); }
+
+std::string errorOf(const std::string& bytes) {
+    try {
+        readCsvTable(bytes, "t.csv");
+    } catch (const ImportError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+std::vector<std::string> rowValues(const SourceTable& table, std::size_t row) {
+    std::vector<std::string> values;
+    for (std::size_t c = 0; c < table.columns().size(); ++c) values.emplace_back(table.cell(row, c));
+    return values;
+}
+
+}  // namespace
+
+struct DelimiterCase {
+    const char* name;
+    std::string_view text;
+    char expected;
+};
+constexpr DelimiterCase kDelimiterCases[] = {
+    {"semicolons outnumber commas", "a;b;c\n1;2;3", ';'},
+    {"a tie keeps the comma", "a,b;c\n1,2;3", ','},
+    {"quoted commas do not count", "a\tb\n\"1,2,3\"\t4", '\t'},
+    {"doubled quotes do not toggle", "a\t\"x\"\"y,z\"\n1\t2", '\t'},
+    {"no delimiter at all gives the comma", "amount\n5", ','},
+    {"only the first eight lines count", "a,b\n1,2\n3,4\n5,6\n7,8\n9,0\n1,2\n3,4\n;;;;;;;;;;;;\n", ','},
+    {"tab outnumbers semicolon", "a\tb\tc;d\n", '\t'},
+};
+
+TEST(DetectDelimiter, CountsOnlyOutsideQuotesInTheFirstEightLines) {
+    for (const auto& c : kDelimiterCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detectDelimiter(c.text), c.expected);
+    }
+}
+
+TEST(DecodeText, RecognisesUtf16LeAndTheUtf8MarkAndFallsBackToLatin1) {
+    EXPECT_EQ(decodeText("\xEF\xBB\xBF" "a,b"), "a,b");
+    EXPECT_EQ(decodeText("caf\xE9"), "caf\xC3\xA9");
+    EXPECT_EQ(decodeText("\x80"), "\xC2\x80");
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0,\0\xE9\0", 8)), "a,\xC3\xA9");
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0b", 5)), "a");  // an odd last byte is ignored
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)), "\xF0\x9F\x98\x80");  // a pair
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8" "a\0", 6)), "\xED\xA0\x80" "a");  // lone
+    // Big-endian marks are not recognised: the bytes are read as ISO-8859-1.
+    EXPECT_EQ(decodeText(std::string("\xFE\xFF\0a", 4)), std::string("\xC3\xBE\xC3\xBF\0a", 6));
+    // Strict UTF-8: overlong forms and surrogates make the whole text ISO-8859-1.
+    EXPECT_EQ(decodeText("\xC0\xAF"), "\xC3\x80\xC2\xAF");
+    EXPECT_EQ(decodeText("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80");
+}
+
+TEST(ParseCsvRecords, QuotesToggleAnywhereAndKeepDelimitersAndLineFeeds) {
+    EXPECT_EQ(parseCsvRecords("ab\"c,d\"e", ','), (Records{{"abc,de"}}));
+    EXPECT_EQ(parseCsvRecords("\"a\"\"b\",c", ','), (Records{{"a\"b", "c"}}));
+    EXPECT_EQ(parseCsvRecords("\"x\ny\",z\n1,2", ','), (Records{{"x\ny", "z"}, {"1", "2"}}));
+    // A quote never closed swallows the rest of the text, line feeds included.
+    EXPECT_EQ(parseCsvRecords("a,\"b\nc,d", ','), (Records{{"a", "b\nc,d"}}));
+}
+
+TEST(ParseCsvRecords, DropsBlankRecordsAndOnlyTheFinalCarriageReturn) {
+    EXPECT_EQ(parseCsvRecords("x\r\n1\r\n", ','), (Records{{"x"}, {"1"}}));
+    EXPECT_EQ(parseCsvRecords("h\n\n \n,,\n\xC2\xA0\t\n1", ','), (Records{{"h"}, {"1"}}));
+    EXPECT_EQ(parseCsvRecords("a\r,b\r\r\n", ','), (Records{{"a\r", "b\r"}}));
+    // Lone carriage returns do not end records.
+    EXPECT_EQ(parseCsvRecords("a\rb\rc", ','), (Records{{"a\rb\rc"}}));
+}
+
+TEST(CsvReader, BuildsHeadersColumnsAndTrimmedRows) {
+    const SourceTable table = readText(" Posting  Date ,,Amount,amount,Constructor\n"
+                                       " 2026-10-01\xE3\x80\x80,x, 5 ,6\n"
+                                       "a,b,c,d,e,f,g\n");
+    EXPECT_EQ(table.headers(), (std::vector<std::string>{"Posting  Date", "", "Amount", "amount", "Constructor"}));
+    EXPECT_EQ(table.columns(),
+              (std::vector<std::string>{"postingdate", "column2", "amount", "amount_2", "column_5"}));
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(rowValues(table, 0), (std::vector<std::string>{"2026-10-01", "x", "5", "6", ""}));
+    EXPECT_EQ(rowValues(table, 1), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(table.row(1).rowNumber(), 3);
+    EXPECT_EQ(table.row(0).valueOf("amount_2"), "6");
+    EXPECT_EQ(table.row(0).valueOf("nosuchkey"), "");
+    EXPECT_FALSE(table.sheetName().has_value());
+    EXPECT_EQ(table.fileName(), "t.csv");
+}
+
+TEST(CsvReader, RowNumbersSkipDroppedBlankLines) {
+    const SourceTable table = readText("h\n\n \n,,\n1\n");
+    ASSERT_EQ(table.rowCount(), 1u);
+    EXPECT_EQ(table.row(0).rowNumber(), 2);
+}
+
+// A fault once mended: the reserved-name rule and de-duplication could both produce "column_3".
+TEST(ColumnKeys, StayUniqueWhenTheRulesWouldRepeatAKey) {
+    EXPECT_EQ(columnKeysOf({"column", "column", "prototype", "column"}),
+              (std::vector<std::string>{"column", "column_2", "column_3", "column_4"}));
+    EXPECT_EQ(columnKeysOf({"Amount", "amount", "AMOUNT"}),
+              (std::vector<std::string>{"amount", "amount_2", "amount_3"}));
+    EXPECT_EQ(columnKeysOf({"", "column1", "Column 1"}),
+              (std::vector<std::string>{"column1", "column1_2", "column1_3"}));
+    EXPECT_EQ(columnKeysOf({"GL Account #", "Dépôt", "\xC4\xB0" "D", "\xE2\x84\xAA" "ey"}),
+              (std::vector<std::string>{"glaccount", "dpt", "id", "key"}));
+}
+
+TEST(CsvReader, NeedsAHeaderAndADataRow) {
+    for (const char* text : {"", "only,a,header\n", " \n\t\n", "a\r1\r2\r"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(errorOf(text), "The file needs a header row and at least one data row.");
+    }
+}
+
+TEST(CsvReader, ReadsTwoHundredThousandDataRowsAndRefusesOneMore) {
+    std::string text = "amount\n";
+    for (int i = 0; i < 200000; ++i) text += "1\n";
+    EXPECT_EQ(readText(text).rowCount(), 200000u);
+    text += "\n\n";  // blank lines do not count
+    EXPECT_EQ(readText(text).rowCount(), 200000u);
+    text += "1\n";
+    EXPECT_EQ(errorOf(text), "The file has more than 200000 rows.");
+}
