@@ -1,0 +1,70 @@
+#include "core/results/HtmlReport.h"
+
+#include <gtest/gtest.h>
+
+#include "tool/TestJournal.h"
+
+namespace {
+
+const std::chrono::year_month_day kReportDate{std::chrono::year(2026), std::chrono::month(10),
+                                              std::chrono::day(31)};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(HtmlReport, TheSampleRunReadsAsAReport) {
+    const std::string html = reportHtml(sampleResult(), "Ledgerlint", kReportDate, "example.org");
+    EXPECT_EQ(html.rfind("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Ledgerlint report</title>"
+                         "<style>body{font:13px/1.45 system-ui,Segoe UI,sans-serif;color:#101828;margin:28px}",
+                         0),
+              0u);
+    EXPECT_NE(html.find("@media print{body{margin:10mm}}</style></head><body><h1>Ledgerlint</h1>"
+                        "<small>Generated 2026-10-31 \xC2\xB7 files analysed on this device</small>"
+                        "<div class=\"m\"><div class=\"c\">Entries tested<b>14</b></div>"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(html, "<div class=\"c\">"), 4u);
+    EXPECT_NE(html.find("<div class=\"c\">Benford<b>n&#47;a (&lt;100)</b></div></div><p>9 of 14 entries"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h2>Findings (5)</h2><table><tr><th>Severity</th><th>Finding</th><th>Detail</th>"
+                        "<th>Amount</th></tr><tr><td class=\"high\">high</td><td>JE-1008: 4 risk signals</td>"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(html, "<td class=\"high\">high</td>"), 2u);
+    EXPECT_EQ(occurrences(html, "<td class=\"medium\">medium</td>"), 3u);
+    EXPECT_NE(html.find("<td>25,000.00</td></tr><tr><td class=\"high\">"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Flagged entries (9)</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Benford first digit (9)</h2>"), std::string::npos);
+    EXPECT_EQ(html.find("First 2,000 rows"), std::string::npos);
+    EXPECT_EQ(html.find('\n'), std::string::npos);
+    EXPECT_NE(html.find("Sensitive wording: &quot;Year end plug&quot;"), std::string::npos);
+    EXPECT_TRUE(html.ends_with(
+        "<p><small>Made with Ledgerlint by morvane \xC2\xB7 example.org</small></p></body></html>"));
+}
+
+TEST(HtmlReport, EscapesEveryTextFromTheResult) {
+    EXPECT_EQ(escapeHtml("<script>alert('x&y')</script> \"04/10/2026\""),
+              "&lt;script&gt;alert(&#39;x&amp;y&#39;)&lt;&#47;script&gt; &quot;04&#47;10&#47;2026&quot;");
+    const AnalysisResult result =
+        analyzeCsv("amount,description\n5000,<script>alert(1)</script> plug\n");
+    const std::string html = reportHtml(result, "Ledgerlint", kReportDate, "example.org");
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;&#47;script&gt; plug"), std::string::npos);
+}
+
+TEST(HtmlReport, ShowsTheFirstTwoThousandRowsOfALargeTable) {
+    AnalysisResult result;
+    ResultTable table("Big", {"n"});
+    for (int i = 0; i < 2500; ++i) table.addRow({std::to_string(i)});
+    result.tables.push_back(std::move(table));
+    const std::string html = reportHtml(result, "Ledgerlint", kReportDate, "example.org");
+    EXPECT_NE(html.find("<h2>Big (2500)</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<td>1999</td></tr></table><small>First 2,000 rows shown; export the CSV for all "
+                        "rows.</small>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("<td>2000</td>"), std::string::npos);
+    EXPECT_EQ(html.find("Findings"), std::string::npos);  // no findings, no findings table
+}
