@@ -1,0 +1,194 @@
+// ledgerlint-cli end to end: the real binary, its exit status, its output and the files it writes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "TestFiles.h"
+#include "core/results/CsvExport.h"
+#include "tool/TestJournal.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ledgerlint-cli-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path writeInput(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return dir_ / name;
+    }
+
+    CliRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), LEDGERLINT_CLI_PATH);
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const fs::path outPath = dir_ / "stdout.txt";
+        const fs::path errPath = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        CliRun result;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = readFileBytes(outPath);
+        result.err = readFileBytes(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+std::string manyRows(int rows) {
+    std::string text = "amount\n";
+    for (int i = 0; i < rows; ++i) text += "1\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(CliTest, SampleOutWritesTheProgramsExportsByteForByte) {
+    const fs::path out = dir_ / "new" / "folder";
+    const CliRun run = this->run({"--sample", "--out", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const AnalysisResult expected = sampleResult();
+    EXPECT_EQ(readFileBytes(out / "ledgerlint-flagged-entries.csv"), csvText(expected.tables[0]));
+    EXPECT_EQ(readFileBytes(out / "ledgerlint-benford-first-digit.csv"), csvText(expected.tables[1]));
+    const std::string report = readFileBytes(out / "ledgerlint-report.html");
+    EXPECT_TRUE(report.starts_with("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Ledgerlint report"));
+    EXPECT_NE(report.find("<h2>Findings (5)</h2>"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+    EXPECT_NE(run.out.find("Summary: 9 of 14 entries carry at least one risk signal."), std::string::npos);
+    EXPECT_NE(run.out.find("[high] JE-1008: 4 risk signals  25,000.00"), std::string::npos);
+}
+
+TEST_F(CliTest, FailuresPrintTheSystemsSentenceAndWriteNothing) {
+    std::string oversized = manyRows(10);
+    oversized.resize(20971521, ' ');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> extra;
+        const char* sentence;
+    } cases[] = {
+        {"empty.csv", "", {}, "The file is empty.\n"},
+        {"big.csv", oversized, {}, "The file is larger than 20 MB.\n"},
+        {"old.xls", "\xD0\xCF\x11\xE0", {}, "Old .xls files are not supported. Save the file as .xlsx or .csv.\n"},
+        {"header.csv", "amount,date\n", {}, "The file needs a header row and at least one data row.\n"},
+        {"rows.csv", manyRows(200001), {}, "The file has more than 200000 rows.\n"},
+        {"nomap.csv", "x,y\n1,2\n", {}, "Choose the amount column.\n"},
+        {"unmapped.csv", "amount\n1\n", {"--map", "amount="}, "Choose the amount column.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{writeInput(c.name, c.bytes).string(), "--out", (dir_ / "out").string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = this->run(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.sentence);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+    }
+}
+
+TEST_F(CliTest, AMissingOrUnreadableFileIsAClearMessage) {
+    CliRun run = this->run({(dir_ / "absent.csv").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("absent.csv: no such file."), std::string::npos);
+    run = this->run({dir_.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("it is a folder."), std::string::npos);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const fs::path input = writeInput("j.csv", "amount,memo\n1,x\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate", input.string()}, "Unknown option \"--frobnicate\"."},
+        {{"--map", "colour=memo", input.string()}, "Unknown option \"colour\" in --map."},
+        {{"--map", "desc=nosuch", input.string()}, "\"nosuch\" is not a column of j.csv."},
+        {{"--map", "desc", input.string()}, "--map needs OPTION=COLUMN"},
+        {{}, "Give a FILE to test, or --sample."},
+        {{"--sample", input.string()}, "Give either FILE or --sample, not both."},
+        {{"--threshold"}, "--threshold needs a value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = this->run(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(this->run({"--help"}).exitCode, 0);
+    EXPECT_TRUE(this->run({"--version"}).out.starts_with("ledgerlint-cli "));
+}
+
+TEST_F(CliTest, JsonCarriesTheWholeResult) {
+    const CliRun run = this->run({"--sample", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["metrics"][1], (nlohmann::json{{"label", "Flagged"}, {"value", "9"}, {"tone", "warn"}}));
+    EXPECT_EQ(json["findings"].size(), 5u);
+    EXPECT_EQ(json["findings"][0]["severity"], "high");
+    EXPECT_EQ(json["findings"][0]["amount"], "25,000.00");
+    EXPECT_EQ(json["tables"][0]["title"], "Flagged entries");
+    EXPECT_EQ(json["tables"][0]["rowSeverities"][0], "medium");
+    EXPECT_EQ(json["tables"][0]["rows"][0][6], "Round amount; Posted on a weekend");
+    EXPECT_TRUE(json["tables"][1]["rowSeverities"].is_null());
+    EXPECT_TRUE(json["summary"].get<std::string>().starts_with("9 of 14 entries"));
+}
+
+TEST_F(CliTest, MapAndThresholdOverrideTheDefaults) {
+    const fs::path input = writeInput("j.csv", "amount,memo,other\n4800,x,plug\n5000,y,z\n");
+    auto json = nlohmann::json::parse(this->run({input.string(), "--json"}).out);
+    EXPECT_EQ(json["tables"][0]["rows"].size(), 2u);
+    json = nlohmann::json::parse(this->run({input.string(), "--json", "--threshold", "10000",
+                                            "--map", "desc=other"}).out);
+    ASSERT_EQ(json["tables"][0]["rows"].size(), 2u);
+    EXPECT_EQ(json["tables"][0]["rows"][0][6], "Sensitive wording: \"plug\"");
+    EXPECT_EQ(json["tables"][0]["rows"][1][6], "Round amount");
+}
+
+TEST_F(CliTest, DumpTablePrintsTheLoadedTableAndStops) {
+    const fs::path input = writeInput("j.csv", "\xEF\xBB\xBF" "Amount, Memo \n1,\"a\nb\"\n\n2,\t\n");
+    const CliRun run = this->run({input.string(), "--dump-table", "--out", (dir_ / "out").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json::parse(R"({"fileName":"j.csv","sheetName":null,"headers":["Amount","Memo"],
+                "columns":["amount","memo"],"rows":[{"rowNumber":2,"values":["1","a\nb"]},
+                {"rowNumber":3,"values":["2",""]}]})"));
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
