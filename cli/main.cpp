@@ -1,9 +1,10 @@
 // ledgerlint-cli: reads a journal exactly as the program does, maps its columns, runs the tests
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -28,6 +29,7 @@ namespace {
 constexpr int kExitRun = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr std::size_t kReadChunkBytes = 1 << 20;
 
 // A failure that is not the system's own sentence: the file could not be opened, an output not
 // written.
@@ -51,12 +53,22 @@ std::string readChosenFile(const fs::path& path) {
     if (fs::is_directory(status)) throw CliFailure("Cannot open " + path.string() + ": it is a folder.");
     const auto size = fs::file_size(path, error);
     if (!error && size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CliFailure("Cannot open " + path.string() + ": permission denied or unreadable.");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
     std::string bytes;
-    if (!error) bytes.reserve(size);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw CliFailure("Cannot read " + path.string() + ".");
+    std::size_t length = 0;
+    bytes.resize(error ? kReadChunkBytes : static_cast<std::size_t>(size));
+    while (true) {
+        length += std::fread(bytes.data() + length, 1, bytes.size() - length, file);
+        if (length < bytes.size()) break;
+        // The file grew since its size was read, or its size was unknown.
+        if (bytes.size() > kIntakeMaxBytes) break;
+        bytes.resize(bytes.size() + kReadChunkBytes);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw CliFailure("Cannot read " + path.string() + ".");
+    bytes.resize(length);
     return bytes;
 }
 

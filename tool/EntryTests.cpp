@@ -159,10 +159,59 @@ public:
     std::string_view cell(std::size_t row, const std::optional<std::size_t>& column) const {
         return column ? table_.cell(row, *column) : std::string_view();
     }
+    // Account, "|", the amount's shortest text, "|", the normalised description. Neither of the
+    // last two can hold "|", so equal keys mean equal parts.
+    void duplicateKey(std::size_t row, double amount, std::string_view lowerDescription,
+                      std::string& key) const {
+        key.assign(cell(row, columns_.account));
+        key += '|';
+        key += shortestText(amount);
+        key += '|';
+        appendNormalizedText(lowerDescription, key);
+    }
 
 private:
     const SourceTable& table_;
     Columns columns_;
+};
+
+// The last row of every duplicate key. It keeps a 64-bit hash and a row per key instead of the
+// key texts, which for 200,000 rows would cost more than the table itself; equal hashes are
+// confirmed by comparing the keys, the stored row's rebuilt, so a collision is never a duplicate.
+class DuplicateIndex {
+public:
+    explicit DuplicateIndex(std::size_t expectedKeys) {
+        std::size_t capacity = 16;
+        while (capacity < expectedKeys * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{0, kEmpty});
+    }
+
+    // Records `row` under `key` and returns the row stored before it for an equal key.
+    template <typename KeyOfRow>
+    std::optional<std::uint32_t> replace(std::string_view key, std::uint32_t row, KeyOfRow keyOfRow) {
+        const std::uint64_t hash = std::hash<std::string_view>()(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.row == kEmpty) {
+                slot = Slot{hash, row};
+                return std::nullopt;
+            }
+            if (slot.hash == hash && keyOfRow(slot.row) == key) {
+                const std::uint32_t previous = slot.row;
+                slot.row = row;
+                return previous;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    struct Slot {
+        std::uint64_t hash;
+        std::uint32_t row;
+    };
+    std::vector<Slot> slots_;
 };
 
 int signalCount(std::uint8_t signals) { return __builtin_popcount(signals); }
@@ -245,11 +294,17 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
 
     std::vector<double> magnitudes;
     magnitudes.reserve(rowCount);
-    std::unordered_map<std::string, std::uint32_t> lastRowOfKey;
-    lastRowOfKey.reserve(rowCount);
+    DuplicateIndex duplicates(rowCount);
     std::unordered_map<std::string_view, std::size_t> posterCounts;
     std::string lowerDescription;
     std::string key;
+    std::string storedLower;
+    std::string storedKey;
+    const auto keyOfRow = [&](std::uint32_t row) -> std::string_view {
+        if (col.descMapped) lowerForMatching(journal.cell(row, col.desc), storedLower);
+        journal.duplicateKey(row, amounts[row], col.descMapped ? storedLower : std::string_view(), storedKey);
+        return storedKey;
+    };
 
     for (std::size_t i = 0; i < rowCount; ++i) {
         const auto amount = parseAmount(journal.cell(i, col.amount));
@@ -267,20 +322,14 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
                 if (weekday >= 6) addSignal(i, weekendPosting);
             }
         }
-        const std::string_view description = journal.cell(i, col.desc);
-        lowerDescription = col.descMapped ? lowerForMatching(description) : std::string();
+        lowerDescription.clear();
+        if (col.descMapped) lowerForMatching(journal.cell(i, col.desc), lowerDescription);
         if (col.descMapped && hasSensitiveWord(lowerDescription)) addSignal(i, sensitiveWording);
 
-        key.assign(journal.cell(i, col.account));
-        key += '|';
-        key += shortestText(a);
-        key += '|';
-        appendNormalizedText(lowerDescription, key);
-        const auto [found, inserted] = lastRowOfKey.try_emplace(key, static_cast<std::uint32_t>(i));
-        if (!inserted) {
-            duplicateOf[static_cast<std::uint32_t>(i)] = table.row(found->second).rowNumber();
+        journal.duplicateKey(i, a, lowerDescription, key);
+        if (const auto earlier = duplicates.replace(key, static_cast<std::uint32_t>(i), keyOfRow)) {
+            duplicateOf[static_cast<std::uint32_t>(i)] = table.row(*earlier).rowNumber();
             addSignal(i, duplicateEntry);
-            found->second = static_cast<std::uint32_t>(i);
         }
         if (col.userMapped) ++posterCounts[journal.cell(i, col.user)];
     }

@@ -3,6 +3,7 @@
 // exports in the wild rely on them and no record is ever lost by them.
 #include "core/import/CsvReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -239,6 +240,8 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
 SourceTable readCsvTable(std::string bytes, std::string fileName) {
     const std::string text = decodeText(std::move(bytes));
     TableAssembler assembler;
+    // Cells never hold more bytes than the text, nor records outnumber its lines.
+    assembler.reserve(text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     forEachCsvRecord(text, detectDelimiter(text),
                      [&](const std::vector<std::string_view>& fields) { assembler.addRecord(fields); });
     return assembler.finish(std::move(fileName), std::nullopt);

@@ -40,11 +40,17 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
     return keys;
 }
 
+void TableAssembler::reserve(std::size_t textBytes, std::size_t records) {
+    cellText_.reserve(textBytes);
+    recordsHint_ = records;
+}
+
 void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
     ++recordCount_;
     if (recordCount_ == 1) {
         headers_.reserve(cells.size());
         for (const auto cell : cells) headers_.emplace_back(trimText(cell));
+        cells_.reserve(recordsHint_ * headers_.size());
         return;
     }
     const std::size_t width = headers_.size();
@@ -59,8 +65,6 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
     std::vector<std::string> columns = columnKeysOf(headers_);
-    cellText_.shrink_to_fit();
-    cells_.shrink_to_fit();
     return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
                        std::move(columns), std::move(cellText_), std::move(cells_));
 }

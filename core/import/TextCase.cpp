@@ -12,22 +12,27 @@ bool isAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <=
 
 std::string lowerForMatching(std::string_view text) {
     std::string lower;
+    lowerForMatching(text, lower);
+    return lower;
+}
+
+void lowerForMatching(std::string_view text, std::string& lower) {
+    lower.clear();
     lower.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= 'A' && c <= 'Z') {
             lower.push_back(static_cast<char>(c - 'A' + 'a'));
-        } else if (text.compare(i, kCapitalIWithDot.size(), kCapitalIWithDot) == 0) {
+        } else if (c == kCapitalIWithDot[0] && text.compare(i, kCapitalIWithDot.size(), kCapitalIWithDot) == 0) {
             lower.append(kDottedSmallI);
             i += kCapitalIWithDot.size() - 1;
-        } else if (text.compare(i, kKelvinSign.size(), kKelvinSign) == 0) {
+        } else if (c == kKelvinSign[0] && text.compare(i, kKelvinSign.size(), kKelvinSign) == 0) {
             lower.push_back('k');
             i += kKelvinSign.size() - 1;
         } else {
             lower.push_back(c);
         }
     }
-    return lower;
 }
 
 std::string asciiKeyOf(std::string_view text) {

@@ -8,5 +8,7 @@
 #include <string_view>
 
 std::string lowerForMatching(std::string_view text);
+// The same into `lower`, reusing its memory; for loops over many cells.
+void lowerForMatching(std::string_view text, std::string& lower);
 // The text lower-cased with everything but a-z and 0-9 dropped: "GL Account #" gives "glaccount".
 std::string asciiKeyOf(std::string_view text);
