@@ -22,10 +22,13 @@ public:
     void append(std::string_view chunk);
     std::size_t size() const { return bytes_.size(); }
     std::size_t limit() const { return limitBytes_; }
+    // How many chunks it has taken; the decoder hands over few, large ones.
+    std::size_t chunkCount() const { return chunkCount_; }
     // The collected bytes as one contiguous sequence; the sink is empty afterwards.
     std::string take();
 
 private:
     std::size_t limitBytes_;
     std::string bytes_;
+    std::size_t chunkCount_ = 0;
 };

@@ -1,0 +1,444 @@
+// Raw DEFLATE decoder. Beyond the format it decides three things: which code tables are unusable
+// (a typed failure), which damage only ends the output early (a plain return keeping what was
+// decoded), and how output reaches the sink (large chunks, counted against its limit first).
+// Huffman blocks run a fast loop that checks neither input end nor output room per symbol: it only
+// runs while a bulk refill and the longest match fit; near either end one careful step at a time.
+#include "core/import/Inflater.h"
+
+#include "core/import/HuffmanTable.h"
+#include "core/import/InputCursor.h"
+#include "core/import/LimitedByteSink.h"
+#include "core/import/WorkingBuffer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+namespace {
+
+constexpr unsigned kEndOfBlock = 256;
+constexpr unsigned kFirstLengthSymbol = 257;
+constexpr unsigned kLastLengthSymbol = 285;
+constexpr unsigned kLastDistanceSymbol = 29;
+constexpr unsigned kMaxLitLenCodes = 286;    // a dynamic header may announce no more
+constexpr unsigned kMaxDistanceCodes = 32;   // what the 5-bit count can announce
+constexpr unsigned kFixedLitLenCodes = 288;
+constexpr unsigned kFixedDistanceCodes = 32;
+constexpr unsigned kCodeLengthCodes = 19;
+constexpr unsigned kMaxMatchBytes = 258;
+
+// Dynamic header field widths.
+constexpr unsigned kLitLenCountBits = 5;
+constexpr unsigned kDistanceCountBits = 5;
+constexpr unsigned kCodeLengthCountBits = 4;
+constexpr unsigned kCodeLengthBits = 3;
+
+// Code-length symbols that repeat.
+constexpr unsigned kRepeatPrevious = 16;   // 3-6 copies of the previous length, 2 extra bits
+constexpr unsigned kRepeatZero = 17;       // 3-10 zeros, 3 extra bits
+constexpr unsigned kRepeatZeroLong = 18;   // 11-138 zeros, 7 extra bits
+
+constexpr std::array<std::uint8_t, kCodeLengthCodes> kCodeLengthOrder = {
+    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct CodeBase {
+    std::uint16_t base;
+    std::uint8_t extraBits;
+};
+
+constexpr std::array<CodeBase, kLastLengthSymbol - kFirstLengthSymbol + 1> kLengthCodes = {{
+    {3, 0},   {4, 0},   {5, 0},   {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},
+    {11, 1},  {13, 1},  {15, 1},  {17, 1},  {19, 2},  {23, 2},  {27, 2},  {31, 2},
+    {35, 3},  {43, 3},  {51, 3},  {59, 3},  {67, 4},  {83, 4},  {99, 4},  {115, 4},
+    {131, 5}, {163, 5}, {195, 5}, {227, 5}, {258, 0},
+}};
+
+constexpr std::array<CodeBase, kLastDistanceSymbol + 1> kDistanceCodes = {{
+    {1, 0},     {2, 0},     {3, 0},      {4, 0},      {5, 1},      {7, 1},
+    {9, 2},     {13, 2},    {17, 3},     {25, 3},     {33, 4},     {49, 4},
+    {65, 5},    {97, 5},    {129, 6},    {193, 6},    {257, 7},    {385, 7},
+    {513, 8},   {769, 8},   {1025, 9},   {1537, 9},   {2049, 10},  {3073, 10},
+    {4097, 11}, {6145, 11}, {8193, 12},  {12289, 12}, {16385, 13}, {24577, 13},
+}};
+
+// The fast loop needs one bulk refill per symbol, and room for three literals or the longest match
+// plus the up to 7 bytes a word-at-a-time copy writes past its end.
+constexpr std::size_t kFastInputBytes = InputCursor::kBulkLoadBytes;
+constexpr std::size_t kCopyWordBytes = 8;
+constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kCopyWordBytes;
+// One refill covers a whole match: literal/length code, its extra bits, distance code and extras.
+static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + 5 + 13);
+// ... or three literal codes in a row.
+static_assert(InputCursor::kBitsAfterRefill >= 3 * HuffmanTable::kMaxCodeBits);
+
+enum class BlockEnd {
+    complete,
+    stopped,  // damage: decoding ends here and the output so far stands
+};
+
+enum class Step { more, complete, stopped };
+
+const HuffmanTable& fixedLitLenTable() {
+    static const HuffmanTable table = [] {
+        std::array<std::uint8_t, kFixedLitLenCodes> lengths{};
+        std::fill(lengths.begin(), lengths.begin() + 144, 8);
+        std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
+        std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
+        std::fill(lengths.begin() + 280, lengths.end(), 8);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused);
+    }();
+    return table;
+}
+
+const HuffmanTable& fixedDistanceTable() {
+    static const HuffmanTable table = [] {
+        std::array<std::uint8_t, kFixedDistanceCodes> lengths{};
+        lengths.fill(5);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused);
+    }();
+    return table;
+}
+
+// Copies a match whose source may overlap its destination, in 8-byte words where the source trails
+// by at least a word. May write up to 7 bytes past the match; the caller has that room.
+inline void copyMatchFast(std::uint8_t* out, std::size_t distance, std::size_t length) {
+    const std::uint8_t* src = out - distance;
+    std::uint8_t* const end = out + length;
+    if (distance >= kCopyWordBytes) {
+        do {
+            std::memcpy(out, src, kCopyWordBytes);
+            out += kCopyWordBytes;
+            src += kCopyWordBytes;
+        } while (out < end);
+    } else if (distance == 1) {
+        const std::uint64_t run = 0x0101010101010101ull * *src;
+        do {
+            std::memcpy(out, &run, kCopyWordBytes);
+            out += kCopyWordBytes;
+        } while (out < end);
+    } else {
+        do {
+            *out++ = *src++;
+        } while (out < end);
+    }
+}
+
+class StreamDecoder {
+public:
+    StreamDecoder(std::string_view compressed, LimitedByteSink& sink) : in_(compressed), out_(sink) {}
+
+    void run();
+
+private:
+    BlockEnd storedBlock();
+    BlockEnd dynamicBlock();
+    BlockEnd huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance);
+    Step carefulStep(const HuffmanTable& litLen, const HuffmanTable& distance);
+    // The next symbol of `table`, or -1 when no code matches or the input ends inside the code.
+    int decodeSymbol(const HuffmanTable& table);
+
+    InputCursor in_;
+    WorkingBuffer out_;
+    HuffmanTable codeLengthTable_;
+    HuffmanTable litLenTable_;
+    HuffmanTable distanceTable_;
+};
+
+void StreamDecoder::run() {
+    try {
+        // Input that ends after a complete block, final or not, is a whole stream.
+        while (in_.bytesLeft() > 0) {
+            in_.refill();
+            const bool isFinal = in_.take(1) != 0;
+            const unsigned type = in_.take(2);
+            BlockEnd end = BlockEnd::stopped;
+            switch (type) {
+            case 0:
+                end = storedBlock();
+                break;
+            case 1:
+                end = huffmanBlock(fixedLitLenTable(), fixedDistanceTable());
+                break;
+            case 2:
+                end = dynamicBlock();
+                break;
+            default:
+                // Block type 3 is reserved: nothing after it can be read.
+                end = BlockEnd::stopped;
+                break;
+            }
+            if (end == BlockEnd::stopped || isFinal) {
+                break;
+            }
+            in_.returnWholeBytes();
+            out_.flushIfLarge();
+        }
+    } catch (...) {
+        // What was decoded before a failure still goes to the sink; the caller discards it.
+        out_.handOverRest();
+        throw;
+    }
+    out_.handOverRest();
+}
+
+BlockEnd StreamDecoder::storedBlock() {
+    in_.alignToByte();
+    // The input ends inside the length fields.
+    if (in_.bytesLeft() < 4) {
+        return BlockEnd::stopped;
+    }
+    const std::uint8_t* const header = in_.position();
+    const unsigned length = header[0] | (header[1] << 8);
+    const unsigned lengthComplement = header[2] | (header[3] << 8);
+    // LEN and NLEN disagree: the block boundary itself is damaged.
+    if (length != (~lengthComplement & 0xFFFFu)) {
+        return BlockEnd::stopped;
+    }
+    in_.skipBytes(4);
+    // Fewer bytes than announced: a cut-off stored block adds nothing.
+    if (in_.bytesLeft() < length) {
+        return BlockEnd::stopped;
+    }
+    out_.requireRoom(length);
+    std::memcpy(out_.data() + out_.size(), in_.position(), length);
+    out_.setSize(out_.size() + length);
+    in_.skipBytes(length);
+    return BlockEnd::complete;
+}
+
+int StreamDecoder::decodeSymbol(const HuffmanTable& table) {
+    in_.refill();
+    const std::uint32_t entry = table.lookup(in_.bits());
+    const unsigned length = HuffmanTable::codeLength(entry);
+    if (entry == 0 || !in_.hasBits(length)) {
+        return -1;
+    }
+    in_.consume(length);
+    return static_cast<int>(HuffmanTable::symbol(entry));
+}
+
+BlockEnd StreamDecoder::dynamicBlock() {
+    in_.refill();
+    // The input ends inside the header.
+    if (!in_.hasBits(kLitLenCountBits + kDistanceCountBits + kCodeLengthCountBits)) {
+        return BlockEnd::stopped;
+    }
+    const unsigned litLenCount = in_.take(kLitLenCountBits) + 257;
+    const unsigned distanceCount = in_.take(kDistanceCountBits) + 1;
+    const unsigned codeLengthCount = in_.take(kCodeLengthCountBits) + 4;
+    // Symbols 286 and 287 never occur in data, so a header announcing codes for them is damage.
+    if (litLenCount > kMaxLitLenCodes) {
+        return BlockEnd::stopped;
+    }
+
+    std::array<std::uint8_t, kCodeLengthCodes> codeLengthLengths{};
+    for (unsigned i = 0; i < codeLengthCount; ++i) {
+        in_.refill();
+        // The input ends inside the code-length code.
+        if (!in_.hasBits(kCodeLengthBits)) {
+            return BlockEnd::stopped;
+        }
+        codeLengthLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(in_.take(kCodeLengthBits));
+    }
+    codeLengthTable_.rebuild(codeLengthLengths, HuffmanTable::IncompleteCode::refused);
+
+    std::array<std::uint8_t, kMaxLitLenCodes + kMaxDistanceCodes> lengths{};
+    const unsigned lengthCount = litLenCount + distanceCount;
+    unsigned filled = 0;
+    while (filled < lengthCount) {
+        const int symbol = decodeSymbol(codeLengthTable_);
+        // No code matches, or the input ends inside one.
+        if (symbol < 0) {
+            return BlockEnd::stopped;
+        }
+        if (symbol < static_cast<int>(kRepeatPrevious)) {
+            lengths[filled++] = static_cast<std::uint8_t>(symbol);
+            continue;
+        }
+        unsigned extraBits = 7;
+        unsigned minimum = 11;
+        std::uint8_t value = 0;
+        if (symbol == static_cast<int>(kRepeatPrevious)) {
+            // Nothing to repeat before the first length.
+            if (filled == 0) {
+                return BlockEnd::stopped;
+            }
+            extraBits = 2;
+            minimum = 3;
+            value = lengths[filled - 1];
+        } else if (symbol == static_cast<int>(kRepeatZero)) {
+            extraBits = 3;
+            minimum = 3;
+        }
+        static_assert(kRepeatZeroLong == kCodeLengthCodes - 1, "the last code-length symbol");
+        in_.refill();
+        // The input ends inside the repeat count.
+        if (!in_.hasBits(extraBits)) {
+            return BlockEnd::stopped;
+        }
+        const unsigned repeat = minimum + in_.take(extraBits);
+        // A repeat may cross from literal/length into distance lengths, but not past the last one.
+        if (repeat > lengthCount - filled) {
+            return BlockEnd::stopped;
+        }
+        std::fill_n(lengths.begin() + filled, repeat, value);
+        filled += repeat;
+    }
+
+    const std::span<const std::uint8_t> allLengths(lengths.data(), lengthCount);
+    litLenTable_.rebuild(allLengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit);
+    distanceTable_.rebuild(allLengths.subspan(litLenCount),
+                           HuffmanTable::IncompleteCode::acceptedWhenOneBit);
+    return huffmanBlock(litLenTable_, distanceTable_);
+}
+
+BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance) {
+    const std::uint32_t* const litLenEntries = litLen.entries();
+    const std::uint32_t litLenMask = litLen.indexMask();
+    const std::uint32_t* const distanceEntries = distance.entries();
+    const std::uint32_t distanceMask = distance.indexMask();
+
+    // The hot state lives in locals: stores through a byte pointer may alias any member, which
+    // would force the compiler to reload members after every output byte.
+    InputCursor in = in_;
+    std::uint8_t* base = out_.data();
+    std::uint8_t* out = base + out_.size();
+    const auto stopAt = [&](BlockEnd end) {
+        in_ = in;
+        out_.setSize(static_cast<std::size_t>(out - base));
+        return end;
+    };
+
+    for (;;) {
+        const std::size_t capacity = out_.capacity();
+        const bool bufferFitsFastRoom = capacity >= kFastOutputRoom;
+        std::uint8_t* const fastLast = bufferFitsFastRoom ? base + (capacity - kFastOutputRoom) : base;
+        while (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
+            in.refill();
+            std::uint32_t entry = litLenEntries[in.bits() & litLenMask];
+            // The bits match no code of this table.
+            if (entry == 0) {
+                return stopAt(BlockEnd::stopped);
+            }
+            in.consume(HuffmanTable::codeLength(entry));
+            unsigned symbol = HuffmanTable::symbol(entry);
+            if (symbol < kEndOfBlock) {
+                *out++ = static_cast<std::uint8_t>(symbol);
+                // Literals come in runs, and the refill left bits for two more codes.
+                entry = litLenEntries[in.bits() & litLenMask];
+                if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
+                    in.consume(HuffmanTable::codeLength(entry));
+                    *out++ = static_cast<std::uint8_t>(entry);
+                    entry = litLenEntries[in.bits() & litLenMask];
+                    if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
+                        in.consume(HuffmanTable::codeLength(entry));
+                        *out++ = static_cast<std::uint8_t>(entry);
+                    }
+                }
+                continue;
+            }
+            if (symbol == kEndOfBlock) {
+                return stopAt(BlockEnd::complete);
+            }
+            // Symbols 286 and 287 have codes in the fixed table but no meaning.
+            if (symbol > kLastLengthSymbol) {
+                return stopAt(BlockEnd::stopped);
+            }
+            const CodeBase lengthCode = kLengthCodes[symbol - kFirstLengthSymbol];
+            const std::size_t length = lengthCode.base + in.take(lengthCode.extraBits);
+
+            entry = distanceEntries[in.bits() & distanceMask];
+            if (entry == 0) {
+                return stopAt(BlockEnd::stopped);
+            }
+            in.consume(HuffmanTable::codeLength(entry));
+            symbol = HuffmanTable::symbol(entry);
+            // Distance symbols 30 and 31 can be coded but have no meaning.
+            if (symbol > kLastDistanceSymbol) {
+                return stopAt(BlockEnd::stopped);
+            }
+            const CodeBase distanceCode = kDistanceCodes[symbol];
+            const std::size_t distanceBytes = distanceCode.base + in.take(distanceCode.extraBits);
+            // A reference to before the start of the output.
+            if (distanceBytes > static_cast<std::size_t>(out - base)) {
+                return stopAt(BlockEnd::stopped);
+            }
+            copyMatchFast(out, distanceBytes, length);
+            out += length;
+        }
+
+        in_ = in;
+        out_.setSize(static_cast<std::size_t>(out - base));
+        const bool roomLow = !bufferFitsFastRoom || out > fastLast;
+        if (roomLow && in.bytesLeft() >= kFastInputBytes && out_.makeRoom(kFastOutputRoom)) {
+            base = out_.data();
+            out = base + out_.size();
+            continue;
+        }
+        const Step step = carefulStep(litLen, distance);
+        if (step != Step::more) {
+            return step == Step::complete ? BlockEnd::complete : BlockEnd::stopped;
+        }
+        in = in_;
+        base = out_.data();
+        out = base + out_.size();
+    }
+}
+
+Step StreamDecoder::carefulStep(const HuffmanTable& litLen, const HuffmanTable& distance) {
+    const int symbol = decodeSymbol(litLen);
+    // No code matches, or the input ends inside the code.
+    if (symbol < 0) {
+        return Step::stopped;
+    }
+    if (symbol < static_cast<int>(kEndOfBlock)) {
+        out_.requireRoom(1);
+        out_.data()[out_.size()] = static_cast<std::uint8_t>(symbol);
+        out_.setSize(out_.size() + 1);
+        return Step::more;
+    }
+    if (symbol == static_cast<int>(kEndOfBlock)) {
+        return Step::complete;
+    }
+    if (symbol > static_cast<int>(kLastLengthSymbol)) {
+        return Step::stopped;
+    }
+    const CodeBase lengthCode = kLengthCodes[symbol - kFirstLengthSymbol];
+    in_.refill();
+    // The input ends inside the length's extra bits.
+    if (!in_.hasBits(lengthCode.extraBits)) {
+        return Step::stopped;
+    }
+    const std::size_t length = lengthCode.base + in_.take(lengthCode.extraBits);
+
+    const int distanceSymbol = decodeSymbol(distance);
+    if (distanceSymbol < 0 || distanceSymbol > static_cast<int>(kLastDistanceSymbol)) {
+        return Step::stopped;
+    }
+    const CodeBase distanceCode = kDistanceCodes[distanceSymbol];
+    in_.refill();
+    // The input ends inside the distance's extra bits.
+    if (!in_.hasBits(distanceCode.extraBits)) {
+        return Step::stopped;
+    }
+    const std::size_t distanceBytes = distanceCode.base + in_.take(distanceCode.extraBits);
+    if (distanceBytes > out_.size()) {
+        return Step::stopped;
+    }
+    out_.requireRoom(length);
+    std::uint8_t* const out = out_.data() + out_.size();
+    const std::uint8_t* const src = out - distanceBytes;
+    for (std::size_t i = 0; i < length; ++i) {
+        out[i] = src[i];
+    }
+    out_.setSize(out_.size() + length);
+    return Step::more;
+}
+
+}  // namespace
+
+void Inflater::decode(std::string_view compressed, LimitedByteSink& sink) {
+    StreamDecoder decoder(compressed, sink);
+    decoder.run();
+}
