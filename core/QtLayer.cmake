@@ -1,0 +1,15 @@
+# The Qt layer: session state and threads, settings, languages and the update check, with the
+# language files compiled in as resources (":/assets/l10n/<code>.json").
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test)
+find_package(Qt6Keychain REQUIRED)
+
+add_library(ledgerlint_qt STATIC ${qt_layer_sources})
+set_target_properties(ledgerlint_qt PROPERTIES AUTOMOC ON)
+target_link_libraries(ledgerlint_qt PUBLIC ledgerlint_engine Qt6::Core Qt6::Gui Qt6::Network
+  Qt6::Concurrent PRIVATE Qt6Keychain::Qt6Keychain)
+
+file(GLOB language_files CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/l10n/*.json
+  ${PROJECT_SOURCE_DIR}/assets/l10n/qt/*.json)
+qt_add_resources(ledgerlint_qt l10n PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
+  FILES ${language_files})

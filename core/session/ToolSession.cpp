@@ -1,0 +1,187 @@
+#include "core/session/ToolSession.h"
+
+#include <exception>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include <QPointer>
+
+#include "core/import/FileIntake.h"
+#include "core/import/ImportError.h"
+#include "core/session/AnalysisError.h"
+#include "core/session/ColumnMapping.h"
+#include "core/session/RunInBackground.h"
+#include "core/session/SampleTables.h"
+
+namespace {
+
+// Sentences for failures that carry none of their own; ImportError from a load and
+// AnalysisError from a run are shown exactly as raised.
+constexpr std::string_view kReadFailedPrefix = "Could not read this file: ";
+constexpr std::string_view kAnalyzeFailedPrefix = "Could not analyze these files: ";
+constexpr std::string_view kOutOfMemory = "there is not enough memory.";
+constexpr std::string_view kUnknownFailure = "an unexpected error occurred.";
+
+// Runs `apply`, which rethrows a task's failure, and turns that failure into the sentence to show.
+template <typename OwnError, typename Apply>
+std::optional<std::string> failureSentence(Apply apply, std::string_view prefix) {
+    try {
+        apply();
+        return std::nullopt;
+    } catch (const OwnError& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return std::string(prefix).append(kOutOfMemory);
+    } catch (const std::exception& error) {
+        return std::string(prefix).append(error.what());
+    } catch (...) {
+        return std::string(prefix).append(kUnknownFailure);
+    }
+}
+
+}  // namespace
+
+ToolSession::ToolSession(const ToolDefinition& tool, QObject* parent)
+    : ToolSession(tool, readSourceTable, parent) {}
+
+ToolSession::ToolSession(const ToolDefinition& tool, SourceReader reader, QObject* parent)
+    : QObject(parent), tool_(tool), reader_(std::move(reader)) {
+    resetValues();
+}
+
+bool ToolSession::canRun() const {
+    for (const auto& input : tool_.inputs) {
+        if (!inputs_.contains(input.id)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ToolSession::headersOf(const std::string& slotId) const {
+    const auto slot = inputs_.find(slotId);
+    return slot == inputs_.end() ? std::vector<std::string>{} : slot->second->columns();
+}
+
+void ToolSession::resetValues() {
+    for (const auto& option : tool_.options) values_[option.id] = option.defaultValue;
+}
+
+void ToolSession::startOver() {
+    ++resetCount_;
+    ++stateVersion_;
+    inputs_.clear();
+    resetValues();
+    result_.reset();
+    error_.reset();
+    emit changed();
+}
+
+void ToolSession::loadSample() {
+    ++resetCount_;
+    ++stateVersion_;
+    inputs_ = readSampleTables(tool_);
+    resetValues();
+    values_ = autoMap(tool_, inputs_, std::move(values_));
+    result_.reset();
+    error_.reset();
+    emit changed();
+}
+
+void ToolSession::loadInput(const std::string& slotId, std::string bytes, const std::string& fileName) {
+    const std::uint64_t ticket = ++loadTickets_[slotId];
+    const std::uint64_t resetCount = resetCount_;
+    ++pendingTasks_;
+    emit changed();
+
+    runInBackground(
+        this,
+        [reader = reader_, bytes = std::move(bytes), fileName]() mutable {
+            return std::make_shared<const SourceTable>(reader(std::move(bytes), fileName, kIntakeMaxBytes));
+        },
+        [this, slotId, ticket, resetCount](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
+            const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
+            if (isCurrent) {
+                const auto failure = failureSentence<ImportError>(
+                    [&] { applyLoad(slotId, outcome.take()); }, kReadFailedPrefix);
+                if (failure) error_ = failure;
+            }
+            finishTask();
+        });
+}
+
+void ToolSession::applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table) {
+    ++stateVersion_;
+    inputs_[slotId] = std::move(table);
+    values_ = autoMap(tool_, inputs_, std::move(values_));
+    error_.reset();
+    result_.reset();
+}
+
+void ToolSession::setValue(const std::string& optionId, const std::string& text) {
+    ++stateVersion_;
+    values_[optionId] = text;
+    result_.reset();
+    emit changed();
+}
+
+void ToolSession::run() { run(nullptr, {}); }
+
+void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> onFinished) {
+    const std::uint64_t stateVersion = stateVersion_;
+    const std::uint64_t ticket = ++runTicket_;
+    ++pendingTasks_;
+    emit changed();
+
+    runInBackground(
+        this,
+        [analyze = tool_.analyze, tables = inputs_, values = values_] { return analyze(tables, values); },
+        [this, stateVersion, ticket, hasReceiver = receiver != nullptr, receiver = QPointer<QObject>(receiver),
+         onFinished = std::move(onFinished)](BackgroundOutcome<AnalysisResult> outcome) {
+            bool stored = false;
+            const bool isCurrent = stateVersion == stateVersion_ && ticket == runTicket_;
+            if (isCurrent) {
+                const auto failure = failureSentence<AnalysisError>(
+                    [&] { applyRunResult(outcome.take()); }, kAnalyzeFailedPrefix);
+                if (failure) {
+                    error_ = failure;
+                    result_.reset();
+                }
+                stored = !failure;
+            }
+            finishTask();
+            if (onFinished && (!hasReceiver || receiver)) onFinished(stored);
+        });
+}
+
+void ToolSession::applyRunResult(AnalysisResult result) {
+    result_ = std::make_shared<const AnalysisResult>(std::move(result));
+    severityFilter_.reset();
+    tableIndex_ = 0;
+    search_.clear();
+    error_.reset();
+}
+
+void ToolSession::finishTask() {
+    --pendingTasks_;
+    emit changed();
+}
+
+void ToolSession::selectTable(int index) {
+    tableIndex_ = index;
+    search_.clear();
+    emit changed();
+}
+
+void ToolSession::setSearch(const std::string& text) {
+    search_ = text;
+    emit changed();
+}
+
+void ToolSession::toggleSeverityFilter(Severity severity) {
+    if (severityFilter_ == severity) {
+        severityFilter_.reset();
+    } else {
+        severityFilter_ = severity;
+    }
+    emit changed();
+}

@@ -1,0 +1,92 @@
+// The one state object of the open tool: loaded tables, option values, the run and its result,
+// the last problem to show and the results view's filter, table and search. Screens read its
+// fields and call its operations; every change ends with one `changed()`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "core/session/ToolDefinition.h"
+
+class ToolSession : public QObject {
+    Q_OBJECT
+
+public:
+    // How a chosen file becomes a table; readSourceTable unless a test puts a seam here.
+    using SourceReader =
+        std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes)>;
+
+    explicit ToolSession(const ToolDefinition& tool, QObject* parent = nullptr);
+    ToolSession(const ToolDefinition& tool, SourceReader reader, QObject* parent = nullptr);
+
+    const ToolDefinition& tool() const { return tool_; }
+    const TablesById& inputs() const { return inputs_; }
+    const ValuesById& values() const { return values_; }
+    // The last successful run's result; null when there is none. Shared read-only, so a save
+    // may keep it while the session moves on.
+    const std::shared_ptr<const AnalysisResult>& result() const { return result_; }
+    // The last load or run problem: one English sentence, shown untranslated.
+    const std::optional<std::string>& error() const { return error_; }
+    // True while a file is being read or a run is in progress.
+    bool busy() const { return pendingTasks_ > 0; }
+    const std::optional<Severity>& severityFilter() const { return severityFilter_; }
+    int tableIndex() const { return tableIndex_; }
+    const std::string& search() const { return search_; }
+
+    // Every input slot has a table.
+    bool canRun() const;
+    // The column keys of the slot's table; empty when the slot is not loaded.
+    std::vector<std::string> headersOf(const std::string& slotId) const;
+
+    void startOver();
+    // Reads every slot's built-in sample on this thread.
+    void loadSample();
+    // Reads the file on a worker with the intake limit; returns at once.
+    void loadInput(const std::string& slotId, std::string bytes, const std::string& fileName);
+    void setValue(const std::string& optionId, const std::string& text);
+    // Analyses copies of the tables and values on a worker; returns at once.
+    void run();
+    // As run(); `onFinished(true)` when a new result was stored, false otherwise. It is not
+    // called once `receiver` is deleted.
+    void run(QObject* receiver, std::function<void(bool resultStored)> onFinished);
+    void selectTable(int index);
+    void setSearch(const std::string& text);
+    // The same severity twice returns the filter to none.
+    void toggleSeverityFilter(Severity severity);
+
+signals:
+    void changed();
+
+private:
+    void resetValues();
+    void applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table);
+    void applyRunResult(AnalysisResult result);
+    void finishTask();
+
+    const ToolDefinition& tool_;
+    SourceReader reader_;
+    TablesById inputs_;
+    ValuesById values_;
+    std::shared_ptr<const AnalysisResult> result_;
+    std::optional<std::string> error_;
+    std::optional<Severity> severityFilter_;
+    int tableIndex_ = 0;
+    std::string search_;
+
+    // A load or run that completes after the state it started from was replaced is dropped:
+    // `resetCount_` counts "Start over" and "Sample", `loadTickets_` the loads of each slot, and
+    // `stateVersion_` every change of tables or values that a running analysis did not see.
+    int pendingTasks_ = 0;
+    std::uint64_t resetCount_ = 0;
+    std::map<std::string, std::uint64_t> loadTickets_;
+    std::uint64_t stateVersion_ = 0;
+    std::uint64_t runTicket_ = 0;
+};

@@ -1,0 +1,340 @@
+// The session with real worker threads: every wait is on its `changed()` notification.
+#include <atomic>
+#include <memory>
+#include <semaphore>
+#include <stdexcept>
+#include <thread>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/import/FileIntake.h"
+#include "core/import/ImportError.h"
+#include "core/session/AnalysisError.h"
+#include "core/session/ToolSession.h"
+#include "tool/LedgerlintTool.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+const std::string kJournal =
+    "entry,date,account,description,amount,user\n"
+    "JE-1,2026-10-03,6100 Rent,Office rent,5000.00,clerk_a\n"
+    "JE-2,2026-10-05,6400 Consulting,Advisory fee,9990.00,clerk_b\n";
+const std::string kDebitJournal =
+    "postingdate,documentno,glaccount,memo,debit,createdby\n"
+    "2026-10-03,D-1,6100,Rent,5000.00,clerk_a\n";
+
+// Waits until the session has no load or run in progress.
+bool settle(ToolSession& session) {
+    QSignalSpy changed(&session, &ToolSession::changed);
+    while (session.busy()) {
+        if (!changed.wait(kWaitMs)) return false;
+    }
+    return true;
+}
+
+// A reader that holds files named "slow.csv" until released, so a completion can be made to
+// arrive after a newer operation.
+struct GatedReader {
+    std::shared_ptr<std::counting_semaphore<8>> gate = std::make_shared<std::counting_semaphore<8>>(0);
+
+    ToolSession::SourceReader reader() const {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
+            if (fileName == "slow.csv") gate->acquire();
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes);
+        };
+    }
+    void release() const { gate->release(); }
+};
+
+// This tool's definition with another analysis routine.
+ToolDefinition withAnalysis(AnalyzeRoutine analyze) {
+    ToolDefinition tool = ledgerlintTool();
+    tool.analyze = std::move(analyze);
+    return tool;
+}
+
+}  // namespace
+
+class TestToolSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFreshSessionHasTheDefaultValuesAndCannotRun() {
+        ToolSession session(ledgerlintTool());
+        QVERIFY(session.inputs().empty());
+        QCOMPARE(session.values().at("threshold"), std::string("5000"));
+        for (const char* option : {"amount", "date", "account", "desc", "user", "id"}) {
+            QCOMPARE(session.values().at(option), std::string());
+        }
+        QVERIFY(!session.canRun());
+        QVERIFY(!session.busy());
+        QVERIFY(session.headersOf("gl").empty());
+    }
+
+    void theSampleRunsToAResultOnAWorkerThread() {
+        std::atomic<std::thread::id> analysisThread;
+        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values) {
+            analysisThread = std::this_thread::get_id();
+            return ledgerlintTool().analyze(tables, values);
+        });
+        ToolSession session(tool);
+        session.loadSample();
+        QVERIFY(!session.busy());
+        QVERIFY(session.canRun());
+        const ValuesById mapped = {{"amount", "amount"}, {"date", "date"}, {"account", "account"},
+                                   {"desc", "description"}, {"user", "user"}, {"id", "entry"},
+                                   {"threshold", "5000"}};
+        QCOMPARE(session.values(), mapped);
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("sample-gl.csv"));
+
+        std::optional<bool> stored;
+        session.run(this, [&](bool resultStored) { stored = resultStored; });
+        QVERIFY(session.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), kWaitMs);
+        QVERIFY(*stored);
+        QVERIFY(!session.busy());
+        QVERIFY(analysisThread.load() != std::this_thread::get_id());
+        QVERIFY(session.result() != nullptr);
+        QCOMPARE(session.result()->metrics.at(0).label, std::string("Entries tested"));
+        QCOMPARE(session.result()->metrics.at(0).value, std::string("14"));
+        QCOMPARE(session.result()->findings.size(), std::size_t(5));
+        QVERIFY(!session.error().has_value());
+    }
+
+    void aSuccessfulRunResetsTheViewStateAndStartOverKeepsIt() {
+        ToolSession session(ledgerlintTool());
+        session.loadSample();
+        session.toggleSeverityFilter(Severity::medium);
+        session.selectTable(1);
+        session.setSearch("weekend");
+        session.run();
+        QVERIFY(settle(session));
+        QCOMPARE(session.severityFilter(), std::optional<Severity>());
+        QCOMPARE(session.tableIndex(), 0);
+        QCOMPARE(session.search(), std::string());
+
+        session.toggleSeverityFilter(Severity::high);
+        session.selectTable(1);
+        session.setSearch("plug");
+        session.setValue("threshold", "7500");
+        session.startOver();
+        QVERIFY(session.inputs().empty());
+        QVERIFY(session.result() == nullptr);
+        QCOMPARE(session.values().at("threshold"), std::string("5000"));
+        QCOMPARE(session.values().at("amount"), std::string());
+        QCOMPARE(session.severityFilter(), std::optional<Severity>(Severity::high));
+        QCOMPARE(session.tableIndex(), 1);
+        QCOMPARE(session.search(), std::string("plug"));
+    }
+
+    void changingAnOptionDropsTheResultButNotTheError() {
+        ToolSession session(ledgerlintTool());
+        session.loadSample();
+        session.run();
+        QVERIFY(settle(session));
+        QVERIFY(session.result() != nullptr);
+        QSignalSpy changed(&session, &ToolSession::changed);
+        session.setValue("threshold", "750");
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(session.result() == nullptr);
+        QCOMPARE(session.values().at("threshold"), std::string("750"));
+
+        session.setValue("amount", "");
+        session.run();
+        QVERIFY(settle(session));
+        QCOMPARE(session.error(), std::optional<std::string>("Choose the amount column."));
+        session.setValue("amount", "amount");
+        QCOMPARE(session.error(), std::optional<std::string>("Choose the amount column."));
+    }
+
+    void runFailuresShowTheirSentenceAndDropTheResult() {
+        std::atomic<int> calls = 0;
+        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values) {
+            switch (++calls) {
+            case 1: return ledgerlintTool().analyze(tables, values);
+            case 2: throw AnalysisError("Add the journal export first.");
+            case 3: throw std::runtime_error("digit table overflow");
+            default: throw 7;
+            }
+        });
+        ToolSession session(tool);
+        session.loadSample();
+        const std::optional<std::string> expected[] = {
+            std::nullopt,
+            "Add the journal export first.",
+            "Could not analyze these files: digit table overflow",
+            "Could not analyze these files: an unexpected error occurred.",
+        };
+        for (const auto& sentence : expected) {
+            std::optional<bool> stored;
+            session.run(this, [&](bool resultStored) { stored = resultStored; });
+            QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), kWaitMs);
+            QCOMPARE(session.error(), sentence);
+            QCOMPARE(*stored, !sentence.has_value());
+            QCOMPARE(session.result() != nullptr, !sentence.has_value());
+            QVERIFY(!session.busy());
+        }
+    }
+
+    void aLoadStoresTheTableAndMapsItsColumns() {
+        ToolSession session(ledgerlintTool());
+        session.loadInput("gl", kJournal, "journal.csv");
+        QVERIFY(session.busy());
+        QVERIFY(settle(session));
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
+        QCOMPARE(session.values().at("amount"), std::string("amount"));
+        QCOMPARE(session.headersOf("gl"),
+                 (std::vector<std::string>{"entry", "date", "account", "description", "amount", "user"}));
+
+        // A second file keeps a choice it still has and maps the rest afresh.
+        session.setValue("amount", "user");
+        session.loadInput("gl", kDebitJournal, "debit.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(session.values().at("amount"), std::string("debit"));
+        QCOMPARE(session.values().at("date"), std::string("postingdate"));
+        session.setValue("date", "glaccount");
+        session.loadInput("gl", kDebitJournal, "again.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(session.values().at("date"), std::string("glaccount"));
+    }
+
+    void aFailedLoadShowsItsSentenceAndKeepsTheState() {
+        ToolSession session(ledgerlintTool(), [](std::string bytes, std::string name, std::size_t max) {
+            if (name == "crash.csv") throw std::length_error("cell arena overflow");
+            if (name == "oom.csv") throw std::bad_alloc();
+            return readSourceTable(std::move(bytes), std::move(name), max);
+        });
+        session.loadSample();
+        session.run();
+        QVERIFY(settle(session));
+        const auto sample = session.inputs().at("gl");
+        const auto result = session.result();
+
+        struct Case {
+            const char* name;
+            std::string bytes;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"empty.csv", "", "The file is empty."},
+            {"book.xls", "not really", "Old .xls files are not supported. Save the file as .xlsx or .csv."},
+            {"large.csv", std::string(kIntakeMaxBytes + 1, 'a'), "The file is larger than 20 MB."},
+            {"crash.csv", "a\n1", "Could not read this file: cell arena overflow"},
+            {"oom.csv", "a\n1", "Could not read this file: there is not enough memory."},
+        };
+        for (const auto& c : cases) {
+            session.loadInput("gl", c.bytes, c.name);
+            QVERIFY(settle(session));
+            QCOMPARE(session.error(), std::optional<std::string>(c.expected));
+            QCOMPARE(session.inputs().at("gl"), sample);
+            QCOMPARE(session.result(), result);
+        }
+    }
+
+    void aLoadThatCompletesAfterStartOverOrSampleIsDropped() {
+        GatedReader gated;
+        ToolSession session(ledgerlintTool(), gated.reader());
+        session.loadInput("gl", kJournal, "slow.csv");
+        session.startOver();
+        QVERIFY(session.busy());
+        gated.release();
+        QVERIFY(settle(session));
+        QVERIFY(session.inputs().empty());
+        QVERIFY(!session.error().has_value());
+
+        session.loadInput("gl", "", "slow.csv");  // would fail with "The file is empty."
+        session.loadSample();
+        gated.release();
+        QVERIFY(settle(session));
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("sample-gl.csv"));
+        QVERIFY(!session.error().has_value());
+    }
+
+    void aLoadThatCompletesAfterANewerLoadIsDropped() {
+        GatedReader gated;
+        ToolSession session(ledgerlintTool(), gated.reader());
+        session.loadInput("gl", kDebitJournal, "slow.csv");
+        session.loadInput("gl", kJournal, "journal.csv");
+        QTRY_VERIFY_WITH_TIMEOUT(session.inputs().contains("gl"), kWaitMs);
+        QVERIFY(session.busy());  // the older load is still reading
+        gated.release();
+        QVERIFY(settle(session));
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
+        QCOMPARE(session.values().at("amount"), std::string("amount"));
+    }
+
+    void aRunThatCompletesAfterItsStateChangedIsDropped() {
+        auto gate = std::make_shared<std::counting_semaphore<8>>(0);
+        const ToolDefinition tool = withAnalysis([gate](const TablesById& tables, const ValuesById& values) {
+            gate->acquire();
+            return ledgerlintTool().analyze(tables, values);
+        });
+        struct Step {
+            const char* name;
+            std::function<void(ToolSession&)> replaceState;
+        };
+        const Step steps[] = {
+            {"Start over", [](ToolSession& s) { s.startOver(); }},
+            {"Sample", [](ToolSession& s) { s.loadSample(); }},
+            {"an option change", [](ToolSession& s) { s.setValue("threshold", "100"); }},
+        };
+        for (const auto& step : steps) {
+            ToolSession session(tool);
+            session.loadSample();
+            std::optional<bool> stored;
+            session.run(this, [&](bool resultStored) { stored = resultStored; });
+            step.replaceState(session);
+            gate->release();
+            QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), kWaitMs);
+            QVERIFY2(!*stored, step.name);
+            QVERIFY2(session.result() == nullptr, step.name);
+            QVERIFY2(!session.busy(), step.name);
+        }
+
+        // A newer load that lands while the analysis runs makes its result stale too.
+        ToolSession session(tool);
+        session.loadSample();
+        std::optional<bool> stored;
+        session.run(this, [&](bool resultStored) { stored = resultStored; });
+        session.loadInput("gl", kJournal, "journal.csv");
+        QTRY_VERIFY_WITH_TIMEOUT(session.inputs().at("gl")->fileName() == "journal.csv", kWaitMs);
+        gate->release();
+        QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), kWaitMs);
+        QVERIFY(!*stored);
+        QVERIFY(session.result() == nullptr);
+    }
+
+    void theRunOutcomeIsNotDeliveredToADeletedReceiver() {
+        ToolSession session(ledgerlintTool());
+        session.loadSample();
+        auto receiver = std::make_unique<QObject>();
+        bool called = false;
+        session.run(receiver.get(), [&](bool) { called = true; });
+        receiver.reset();
+        QVERIFY(settle(session));
+        QVERIFY(session.result() != nullptr);
+        QVERIFY(!called);
+    }
+
+    void theViewStateOperationsNotifyOnce() {
+        ToolSession session(ledgerlintTool());
+        QSignalSpy changed(&session, &ToolSession::changed);
+        session.toggleSeverityFilter(Severity::medium);
+        QCOMPARE(session.severityFilter(), std::optional<Severity>(Severity::medium));
+        session.toggleSeverityFilter(Severity::low);
+        QCOMPARE(session.severityFilter(), std::optional<Severity>(Severity::low));
+        session.toggleSeverityFilter(Severity::low);
+        QCOMPARE(session.severityFilter(), std::optional<Severity>());
+        session.setSearch("weekend");
+        session.selectTable(1);
+        QCOMPARE(session.tableIndex(), 1);
+        QCOMPARE(session.search(), std::string());
+        QCOMPARE(changed.count(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolSession)
+#include "TestToolSession.moc"
