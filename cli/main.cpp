@@ -57,7 +57,8 @@ std::string readChosenFile(const fs::path& path) {
     if (file == nullptr) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
     std::string bytes;
     std::size_t length = 0;
-    bytes.resize(error ? kReadChunkBytes : static_cast<std::size_t>(size));
+    // One byte more than the known size, so that reading it all ends the loop without growing.
+    bytes.resize(error ? kReadChunkBytes : static_cast<std::size_t>(size) + 1);
     while (true) {
         length += std::fread(bytes.data() + length, 1, bytes.size() - length, file);
         if (length < bytes.size()) break;

@@ -30,6 +30,9 @@ constexpr std::size_t kMinPostersForRarity = 50;
 constexpr double kRarePosterShare = 0.02;
 constexpr int kHighSignalCount = 3;
 constexpr int kMediumSignalCount = 2;
+// Bounds of a flagged row's texts beyond the cells they quote, for reserving the table.
+constexpr std::size_t kMaxRowNumberDigits = 7;
+constexpr std::size_t kMaxSignalsTextBytes = 256;
 
 // In the order the tests add them to a row.
 enum Signal : std::uint8_t {
@@ -42,9 +45,8 @@ enum Signal : std::uint8_t {
     rarePoster = 1 << 6,
 };
 
-constexpr std::array<std::string_view, 9> kSensitiveWords = {
-    "plug", "adjust", "correction", "reclass", "misc", "suspense", "write off", "writeoff", "reverse"};
-constexpr std::string_view kManual = "manual";
+constexpr std::array<std::string_view, 10> kSensitiveWords = {
+    "plug", "adjust", "correction", "reclass", "misc", "suspense", "write off", "writeoff", "reverse", "manual"};
 
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -58,10 +60,10 @@ bool hasSensitiveWord(std::string_view lower) {
         return end == lower.size() || !isWordChar(lower[end]);
     };
     for (std::size_t i = 0; i < lower.size(); ++i) {
-        if (i > 0 && isWordChar(lower[i - 1])) continue;
+        const bool startsWord = isWordChar(lower[i]) && (i == 0 || !isWordChar(lower[i - 1]));
+        if (!startsWord) continue;
         for (const auto word : kSensitiveWords)
             if (wholeWordAt(i, word)) return true;
-        if (wholeWordAt(i, kManual)) return true;
     }
     return false;
 }
@@ -175,7 +177,7 @@ private:
     Columns columns_;
 };
 
-// The last row of every duplicate key. It keeps a 64-bit hash and a row per key instead of the
+// The last row of every duplicate key. It keeps part of a hash and a row per key instead of the
 // key texts, which for 200,000 rows would cost more than the table itself; equal hashes are
 // confirmed by comparing the keys, the stored row's rebuilt, so a collision is never a duplicate.
 class DuplicateIndex {
@@ -184,14 +186,15 @@ public:
         std::size_t capacity = 16;
         while (capacity < expectedKeys * 2) capacity *= 2;
         slots_.assign(capacity, Slot{0, kEmpty});
+        mask_ = capacity - 1;
     }
 
     // Records `row` under `key` and returns the row stored before it for an equal key.
     template <typename KeyOfRow>
     std::optional<std::uint32_t> replace(std::string_view key, std::uint32_t row, KeyOfRow keyOfRow) {
-        const std::uint64_t hash = std::hash<std::string_view>()(key);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t fullHash = std::hash<std::string_view>()(key);
+        const auto hash = static_cast<std::uint32_t>(fullHash >> 32);
+        for (std::size_t i = fullHash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (slot.row == kEmpty) {
                 slot = Slot{hash, row};
@@ -208,10 +211,11 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
     struct Slot {
-        std::uint64_t hash;
+        std::uint32_t hash;  // the bits the slot position does not use
         std::uint32_t row;
     };
     std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
 
 int signalCount(std::uint8_t signals) { return __builtin_popcount(signals); }
@@ -276,10 +280,9 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
 
     DateOrderHint hint = DateOrderHint::none;
     if (col.dateMapped) {
-        std::vector<std::string_view> dates;
-        dates.reserve(rowCount);
-        for (std::size_t i = 0; i < rowCount; ++i) dates.push_back(journal.cell(i, col.date));
-        hint = detectDateOrder(dates);
+        DateOrderVotes votes;
+        for (std::size_t i = 0; i < rowCount; ++i) votes.add(journal.cell(i, col.date));
+        hint = votes.result();
     }
 
     // Signed amount per row; NaN where the cell holds none.
@@ -334,9 +337,10 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
         if (col.userMapped) ++posterCounts[journal.cell(i, col.user)];
     }
 
+    // First-digit counts do not depend on the order of the amounts, so one list serves both.
+    std::sort(magnitudes.begin(), magnitudes.end());
     if (magnitudes.size() >= kMinAmountsForOutliers) {
-        std::vector<double> sorted = magnitudes;
-        std::sort(sorted.begin(), sorted.end());
+        const std::vector<double>& sorted = magnitudes;
         const double percentile = percentileOfSorted(sorted, kOutlierPercentile);
         const double median = medianOfSorted(sorted);
         for (std::size_t i = 0; i < rowCount; ++i) {
@@ -365,6 +369,13 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     if (benford.finding) result.findings.push_back(*benford.finding);
     ResultTable flaggedTable("Flagged entries",
                              {"Row", "Entry", "Date", "Account", "Amount", "User", "Signals"}, true);
+    std::size_t textBound = 0;
+    for (const std::uint32_t i : flaggedOrder) {
+        textBound += kMaxRowNumberDigits + kMaxSignalsTextBytes + journal.cell(i, col.desc).size();
+        for (const auto& column : {col.id, col.date, col.account, col.amount, col.user})
+            textBound += 2 * journal.cell(i, column).size();  // the user's name may be quoted again
+    }
+    flaggedTable.reserve(flaggedOrder.size(), textBound);
     std::size_t highCount = 0;
     for (const std::uint32_t i : flaggedOrder) {
         const int count = signalCount(signals[i]);

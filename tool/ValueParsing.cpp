@@ -307,19 +307,24 @@ std::optional<double> parseAmount(std::string_view text) {
     return value;
 }
 
-DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts) {
-    std::size_t dayFirstVotes = 0;
-    std::size_t monthFirstVotes = 0;
+void DateOrderVotes::add(std::string_view text) {
     const auto anything = [](std::string_view) { return true; };
-    for (const auto text : texts) {
-        const auto date = numericDateYearLast(trimText(text), anything);
-        if (!date) continue;
-        if (date->a > 12 && date->b <= 12) ++dayFirstVotes;
-        else if (date->b > 12 && date->a <= 12) ++monthFirstVotes;
-    }
-    if (dayFirstVotes > 0 && monthFirstVotes == 0) return DateOrderHint::dmy;
-    if (monthFirstVotes > 0 && dayFirstVotes == 0) return DateOrderHint::mdy;
+    const auto date = numericDateYearLast(trimText(text), anything);
+    if (!date) return;
+    if (date->a > 12 && date->b <= 12) ++dayFirst_;
+    else if (date->b > 12 && date->a <= 12) ++monthFirst_;
+}
+
+DateOrderHint DateOrderVotes::result() const {
+    if (dayFirst_ > 0 && monthFirst_ == 0) return DateOrderHint::dmy;
+    if (monthFirst_ > 0 && dayFirst_ == 0) return DateOrderHint::mdy;
     return DateOrderHint::none;
+}
+
+DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts) {
+    DateOrderVotes votes;
+    for (const auto text : texts) votes.add(text);
+    return votes.result();
 }
 
 std::optional<year_month_day> parseDate(std::string_view text, DateOrderHint hint) {

@@ -13,6 +13,17 @@ enum class DateOrderHint { none, dmy, mdy };
 std::optional<double> parseAmount(std::string_view text);
 // Day-first or month-first, from the unambiguous numeric dates of a whole column.
 DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts);
+
+// The same vote, one cell at a time, for columns that are not held as a list.
+class DateOrderVotes {
+public:
+    void add(std::string_view text);
+    DateOrderHint result() const;
+
+private:
+    std::size_t dayFirst_ = 0;
+    std::size_t monthFirst_ = 0;
+};
 std::optional<std::chrono::year_month_day> parseDate(std::string_view text, DateOrderHint hint);
 std::optional<std::chrono::year_month_day> readDateFreeform(std::string_view text);
 // A real calendar date with year 1000-9999, or none.

@@ -123,15 +123,13 @@ std::size_t nextSpecial(std::string_view text, std::size_t pos, char delimiter) 
 
 }  // namespace
 
-std::string decodeText(std::string bytes) {
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
-        return utf16LeToUtf8(std::string_view(bytes).substr(2));
-    std::size_t start = 0;
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-    const std::string_view rest = std::string_view(bytes).substr(start);
+SharedBytes decodeText(SharedBytes bytes) {
+    const std::string_view all = bytes.view();
+    if (all.size() >= 2 && all[0] == '\xFF' && all[1] == '\xFE') return utf16LeToUtf8(all.substr(2));
+    const std::size_t start = all.size() >= 3 && all.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::string_view rest = all.substr(start);
     if (!isValidUtf8(rest)) return latin1ToUtf8(rest);
-    bytes.erase(0, start);
-    return bytes;
+    return bytes.from(start);
 }
 
 char detectDelimiter(std::string_view text) {
@@ -165,32 +163,55 @@ char detectDelimiter(std::string_view text) {
 void forEachCsvRecord(std::string_view text, char delimiter,
                       const std::function<void(const std::vector<std::string_view>&)>& onRecord) {
     enum class State { unquoted, inQuotes };
+    // A field is a span of `text` until its first quote; from then on it is rebuilt in `buffer`.
+    struct Field {
+        bool rebuilt;
+        std::size_t offset;
+        std::size_t length;
+    };
     State state = State::unquoted;
-    std::string buffer;                 // the current record's field texts, back to back
-    std::vector<std::size_t> fieldEnds; // end offset in `buffer` of each finished field
-    std::vector<std::string_view> fields;
+    std::string buffer;  // rebuilt fields of the current record, back to back
+    std::vector<Field> fields;
+    std::vector<std::string_view> views;
     std::size_t recordCount = 0;
+    Field current{false, 0, 0};
 
-    const auto endRecord = [&] {
-        if (!buffer.empty() && buffer.back() == '\r' &&
-            (fieldEnds.empty() || buffer.size() > fieldEnds.back()))
-            buffer.pop_back();
-        fieldEnds.push_back(buffer.size());
-        fields.clear();
+    const auto rebuild = [&] {
+        if (current.rebuilt) return;
+        const std::size_t start = buffer.size();
+        buffer.append(text.data() + current.offset, current.length);
+        current = Field{true, start, current.length};
+    };
+    const auto append = [&](std::size_t from, std::size_t to) {
+        if (current.rebuilt) {
+            buffer.append(text.data() + from, to - from);
+            current.length += to - from;
+        } else {
+            current.length = to - current.offset;
+        }
+    };
+    const auto finishField = [&](std::size_t nextOffset) {
+        fields.push_back(current);
+        current = Field{false, nextOffset, 0};
+    };
+    const auto endRecord = [&](std::size_t nextOffset) {
+        finishField(nextOffset);
+        Field& last = fields.back();
+        const char* lastData = last.rebuilt ? buffer.data() + last.offset : text.data() + last.offset;
+        if (last.length > 0 && lastData[last.length - 1] == '\r') --last.length;
+        views.clear();
         bool anyFilled = false;
-        std::size_t begin = 0;
-        for (const std::size_t end : fieldEnds) {
-            fields.emplace_back(buffer.data() + begin, end - begin);
-            anyFilled = anyFilled || !isBlank(fields.back());
-            begin = end;
+        for (const Field& field : fields) {
+            views.emplace_back((field.rebuilt ? buffer.data() : text.data()) + field.offset, field.length);
+            anyFilled = anyFilled || !isBlank(views.back());
         }
         if (anyFilled) {
             if (recordCount > kMaxCsvRecords) throw ImportError(kTooManyRows);
             ++recordCount;
-            onRecord(fields);
+            onRecord(views);
         }
         buffer.clear();
-        fieldEnds.clear();
+        fields.clear();
     };
 
     std::size_t i = 0;
@@ -198,25 +219,31 @@ void forEachCsvRecord(std::string_view text, char delimiter,
     while (i < n) {
         switch (state) {
         case State::unquoted: {
-            // Ordinary characters, carriage returns included, are copied in one run.
+            // Ordinary characters, carriage returns included, are taken in one run.
             const std::size_t stop = nextSpecial(text, i, delimiter);
-            buffer.append(text.data() + i, stop - i);
+            append(i, stop);
             i = stop;
             if (i == n) break;
             const char c = text[i++];
-            if (c == '"') state = State::inQuotes;
-            else if (c == '\n') endRecord();
-            else fieldEnds.push_back(buffer.size());  // the delimiter
+            if (c == '"') {
+                rebuild();
+                state = State::inQuotes;
+            } else if (c == '\n') {
+                endRecord(i);
+            } else {
+                finishField(i);  // the delimiter
+            }
             break;
         }
         case State::inQuotes: {
             const auto quote = text.find('"', i);
             const std::size_t stop = quote == std::string_view::npos ? n : quote;
-            buffer.append(text.data() + i, stop - i);
+            append(i, stop);
             i = stop;
             if (i == n) break;
             if (i + 1 < n && text[i + 1] == '"') {
                 buffer.push_back('"');
+                ++current.length;
                 i += 2;
             } else {
                 state = State::unquoted;
@@ -226,7 +253,7 @@ void forEachCsvRecord(std::string_view text, char delimiter,
         }
         }
     }
-    endRecord();
+    endRecord(n);
 }
 
 std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char delimiter) {
@@ -237,11 +264,13 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
     return records;
 }
 
-SourceTable readCsvTable(std::string bytes, std::string fileName) {
-    const std::string text = decodeText(std::move(bytes));
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName) {
+    SharedBytes decoded = decodeText(std::move(bytes));
+    const std::string_view text = decoded.view();
     TableAssembler assembler;
-    // Cells never hold more bytes than the text, nor records outnumber its lines.
-    assembler.reserve(text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    // Records never outnumber the lines of the text.
+    assembler.reserveRecords(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    assembler.adoptSource(std::move(decoded));
     forEachCsvRecord(text, detectDelimiter(text),
                      [&](const std::vector<std::string_view>& fields) { assembler.addRecord(fields); });
     return assembler.finish(std::move(fileName), std::nullopt);

@@ -31,16 +31,17 @@ std::string fileTooLargeMessage(std::size_t maxBytes) {
     return "The file is larger than " + std::to_string(maxBytes / kBytesPerMegabyte) + " MB.";
 }
 
-SourceTable readSourceTable(std::string bytes, std::string fileName, std::size_t maxBytes) {
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes) {
     if (bytes.empty()) throw ImportError(kEmptyFile);
     if (bytes.size() > maxBytes) throw ImportError(fileTooLargeMessage(maxBytes));
 
     // Only the extension is compared, and its letters are ASCII.
     const std::string lowerName = asciiLower(fileName);
-    const bool looksLikeZip = bytes.size() >= kMinZipSniffBytes && bytes[0] == 'P' && bytes[1] == 'K';
+    const std::string_view content = bytes.view();
+    const bool looksLikeZip = content.size() >= kMinZipSniffBytes && content[0] == 'P' && content[1] == 'K';
     // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
     if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
-        return readWorkbookTable(bytes, std::move(fileName));
+        return readWorkbookTable(content, std::move(fileName));
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     return readCsvTable(std::move(bytes), std::move(fileName));
 }

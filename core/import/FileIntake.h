@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/import/SharedBytes.h"
 #include "core/import/SourceTable.h"
 
 inline constexpr std::size_t kIntakeMaxBytes = 20971520;   // 20 MiB, files the user chooses
@@ -13,5 +14,5 @@ inline constexpr std::size_t kDefaultMaxBytes = 15728640;  // 15 MiB, when the c
 std::string fileTooLargeMessage(std::size_t maxBytes);
 
 // Fails with ImportError. A file of exactly `maxBytes` passes.
-SourceTable readSourceTable(std::string bytes, std::string fileName,
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName,
                             std::size_t maxBytes = kDefaultMaxBytes);

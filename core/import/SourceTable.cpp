@@ -11,12 +11,13 @@ std::string_view SourceRow::valueOf(std::string_view key) const {
 
 SourceTable::SourceTable(std::string fileName, std::optional<std::string> sheetName,
                          std::vector<std::string> headers, std::vector<std::string> columns,
-                         std::string cellText, std::vector<CellSpan> cells)
+                         SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells)
     : fileName_(std::move(fileName)),
       sheetName_(std::move(sheetName)),
       headers_(std::move(headers)),
       columns_(std::move(columns)),
-      cellText_(std::move(cellText)),
+      sourceText_(std::move(sourceText)),
+      ownText_(std::move(ownText)),
       cells_(std::move(cells)) {
     for (std::size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i], i);
 }

@@ -1,6 +1,7 @@
 // One loaded input: header cells, unique column keys and data rows of trimmed texts.
-// Immutable once built. Cell texts live in one arena per table and rows refer to them by
-// offset and length, so 200,000 rows cost no per-cell allocation.
+// Immutable once built. A cell refers by offset and length either to the decoded file text,
+// which the table keeps, or to the table's own text for cells that had to be rebuilt (quoted
+// fields, workbook cells), so 200,000 rows cost no per-cell allocation and no second copy.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "core/import/SharedBytes.h"
 
 class SourceTable;
 
@@ -32,13 +35,14 @@ private:
 class SourceTable {
 public:
     struct CellSpan {
-        std::uint32_t offset;
+        std::uint32_t offset;  // into the source text, or into the own text with kOwnTextBit
         std::uint32_t length;
     };
+    static constexpr std::uint32_t kOwnTextBit = 0x80000000u;
 
     SourceTable(std::string fileName, std::optional<std::string> sheetName,
                 std::vector<std::string> headers, std::vector<std::string> columns,
-                std::string cellText, std::vector<CellSpan> cells);
+                SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells);
 
     const std::string& fileName() const { return fileName_; }
     const std::optional<std::string>& sheetName() const { return sheetName_; }
@@ -49,7 +53,8 @@ public:
     SourceRow row(std::size_t index) const { return SourceRow(*this, index); }
     std::string_view cell(std::size_t row, std::size_t column) const {
         const CellSpan span = cells_[row * columns_.size() + column];
-        return std::string_view(cellText_).substr(span.offset, span.length);
+        if (span.offset & kOwnTextBit) return {ownText_.data() + (span.offset & ~kOwnTextBit), span.length};
+        return {sourceText_.view().data() + span.offset, span.length};
     }
     // Position of a column key, resolved once per run by hot loops.
     std::optional<std::size_t> columnIndexOf(std::string_view key) const;
@@ -60,7 +65,8 @@ private:
     std::optional<std::string> sheetName_;
     std::vector<std::string> headers_;
     std::vector<std::string> columns_;
-    std::string cellText_;
+    SharedBytes sourceText_;
+    std::string ownText_;
     std::vector<CellSpan> cells_;
     struct KeyHash {
         using is_transparent = void;

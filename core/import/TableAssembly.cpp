@@ -1,6 +1,7 @@
 #include "core/import/TableAssembly.h"
 
 #include <limits>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,11 +41,6 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
     return keys;
 }
 
-void TableAssembler::reserve(std::size_t textBytes, std::size_t records) {
-    cellText_.reserve(textBytes);
-    recordsHint_ = records;
-}
-
 void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
     ++recordCount_;
     if (recordCount_ == 1) {
@@ -54,11 +50,20 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
         return;
     }
     const std::size_t width = headers_.size();
+    const std::string_view source = source_.view();
     for (std::size_t k = 0; k < width; ++k) {
         const std::string_view value = k < cells.size() ? trimText(cells[k]) : std::string_view();
-        cells_.push_back({static_cast<std::uint32_t>(cellText_.size()),
-                          static_cast<std::uint32_t>(value.size())});
-        cellText_.append(value);
+        const auto length = static_cast<std::uint32_t>(value.size());
+        if (value.empty()) {
+            cells_.push_back({0, 0});
+        } else if (value.data() >= source.data() && value.data() + value.size() <= source.data() + source.size()) {
+            cells_.push_back({static_cast<std::uint32_t>(value.data() - source.data()), length});
+        } else {
+            // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
+            if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
+            cells_.push_back({static_cast<std::uint32_t>(ownText_.size()) | SourceTable::kOwnTextBit, length});
+            ownText_.append(value);
+        }
     }
 }
 
@@ -66,7 +71,7 @@ SourceTable TableAssembler::finish(std::string fileName, std::optional<std::stri
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
     std::vector<std::string> columns = columnKeysOf(headers_);
     return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
-                       std::move(columns), std::move(cellText_), std::move(cells_));
+                       std::move(columns), std::move(source_), std::move(ownText_), std::move(cells_));
 }
 
 SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,

@@ -15,9 +15,12 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers);
 // Builds a table one record at a time, so readers never hold a second copy of the grid.
 class TableAssembler {
 public:
-    // Room for the cell texts and records to come, when the reader knows bounds for them; pages
-    // reserved but never filled cost no memory.
-    void reserve(std::size_t textBytes, std::size_t records);
+    // Cells that lie inside `text` are kept as references to it, and the table keeps it alive;
+    // every other cell is copied into the table's own text.
+    void adoptSource(SharedBytes text) { source_ = std::move(text); }
+    // Room for the records to come, when the reader knows a bound; pages reserved but never
+    // filled cost no memory.
+    void reserveRecords(std::size_t records) { recordsHint_ = records; }
     // Cells are untrimmed; the caller has already dropped records whose cells are all blank.
     void addRecord(const std::vector<std::string_view>& cells);
     std::size_t recordCount() const { return recordCount_; }
@@ -28,7 +31,8 @@ private:
     std::size_t recordCount_ = 0;
     std::size_t recordsHint_ = 0;
     std::vector<std::string> headers_;
-    std::string cellText_;
+    SharedBytes source_;
+    std::string ownText_;
     std::vector<SourceTable::CellSpan> cells_;
 };
 

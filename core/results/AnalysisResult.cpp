@@ -41,6 +41,12 @@ std::vector<std::string> ResultTable::rowTexts(std::size_t row) const {
     return texts;
 }
 
+void ResultTable::reserve(std::size_t rows, std::size_t textBytes) {
+    cellEnds_.reserve(cellEnds_.size() + rows * columns_.size());
+    text_.reserve(text_.size() + textBytes);
+    if (rowSeverities_) rowSeverities_->reserve(rowSeverities_->size() + rows);
+}
+
 void ResultTable::appendCell(std::string_view text) {
     text_.append(text);
     cellEnds_.push_back(static_cast<std::uint32_t>(text_.size()));

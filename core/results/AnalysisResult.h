@@ -48,6 +48,8 @@ public:
         return rowSeverities_;
     }
 
+    // Room for rows to come; a generous `textBytes` costs nothing for pages never filled.
+    void reserve(std::size_t rows, std::size_t textBytes);
     // Building; a row holds exactly one text per column, and a graded table's row its severity.
     void addRow(std::initializer_list<std::string_view> cells,
                 std::optional<Severity> severity = std::nullopt);

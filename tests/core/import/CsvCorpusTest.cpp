@@ -36,7 +36,8 @@ TEST(CsvCorpus, EveryFileReadsAsExpected) {
         SCOPED_TRACE(name);
         const std::string bytes = readFileBytes(corpusPath("csv/" + name));
 
-        const std::string text = decodeText(bytes);
+        const SharedBytes decoded = decodeText(bytes);
+        const std::string_view text = decoded.view();
         const char delimiter = detectDelimiter(text);
         EXPECT_EQ(delimiter, delimiterNamed(expected["delimiter"]));
         EXPECT_EQ(parseCsvRecords(text, delimiter),

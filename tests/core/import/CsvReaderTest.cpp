@@ -51,18 +51,18 @@ TEST(DetectDelimiter, CountsOnlyOutsideQuotesInTheFirstEightLines) {
 }
 
 TEST(DecodeText, RecognisesUtf16LeAndTheUtf8MarkAndFallsBackToLatin1) {
-    EXPECT_EQ(decodeText("\xEF\xBB\xBF" "a,b"), "a,b");
-    EXPECT_EQ(decodeText("caf\xE9"), "caf\xC3\xA9");
-    EXPECT_EQ(decodeText("\x80"), "\xC2\x80");
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0,\0\xE9\0", 8)), "a,\xC3\xA9");
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0b", 5)), "a");  // an odd last byte is ignored
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)), "\xF0\x9F\x98\x80");  // a pair
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8" "a\0", 6)), "\xED\xA0\x80" "a");  // lone
+    EXPECT_EQ(decodeText("\xEF\xBB\xBF" "a,b").view(), "a,b");
+    EXPECT_EQ(decodeText("caf\xE9").view(), "caf\xC3\xA9");
+    EXPECT_EQ(decodeText("\x80").view(), "\xC2\x80");
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0,\0\xE9\0", 8)).view(), "a,\xC3\xA9");
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0b", 5)).view(), "a");  // an odd last byte is ignored
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)).view(), "\xF0\x9F\x98\x80");  // a pair
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8" "a\0", 6)).view(), "\xED\xA0\x80" "a");  // lone
     // Big-endian marks are not recognised: the bytes are read as ISO-8859-1.
-    EXPECT_EQ(decodeText(std::string("\xFE\xFF\0a", 4)), std::string("\xC3\xBE\xC3\xBF\0a", 6));
+    EXPECT_EQ(decodeText(std::string("\xFE\xFF\0a", 4)).view(), std::string("\xC3\xBE\xC3\xBF\0a", 6));
     // Strict UTF-8: overlong forms and surrogates make the whole text ISO-8859-1.
-    EXPECT_EQ(decodeText("\xC0\xAF"), "\xC3\x80\xC2\xAF");
-    EXPECT_EQ(decodeText("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80");
+    EXPECT_EQ(decodeText("\xC0\xAF").view(), "\xC3\x80\xC2\xAF");
+    EXPECT_EQ(decodeText("\xED\xA0\x80").view(), "\xC3\xAD\xC2\xA0\xC2\x80");
 }
 
 TEST(ParseCsvRecords, QuotesToggleAnywhereAndKeepDelimitersAndLineFeeds) {

@@ -1,0 +1,7 @@
+#include "core/import/SharedBytes.h"
+
+SharedBytes::SharedBytes(std::string bytes) {
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    bytes_ = *owned;
+    keeper_ = std::move(owned);
+}
