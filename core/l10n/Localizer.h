@@ -24,7 +24,8 @@ class SettingsStore;
 // plain decimal form), in the order given.
 using TextArguments = QList<std::pair<QString, QVariant>>;
 
-// The text to show for `english`. Before Localizer::initialize it only fills in the arguments.
+// The text to show for `english`, on the UI thread. Before Localizer::initialize it only fills
+// in the arguments.
 // Pass the English text as a string literal where it is fixed: the language-file check collects
 // those literals from the sources.
 QString translate(const QString& english, const TextArguments& arguments = {});

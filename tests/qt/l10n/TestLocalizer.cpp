@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <qt6keychain/keychain.h>
 
 #include "core/l10n/Localizer.h"
 #include "core/l10n/StandardControlsTranslator.h"
@@ -122,6 +123,20 @@ private slots:
         QCOMPARE(localizer.currentLocale().language(), QLocale(expected).language());
         // Start-up never writes: a saved code outside the table stays as it was.
         QCOMPARE(savedLanguage(service), saved.isEmpty() ? std::nullopt : std::optional<QString>(saved));
+    }
+
+    void aDamagedSavedValueCountsAsNothingSaved() {
+        const QString service = freshService();
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey("mv.lang.v1");
+        job->setBinaryData(QByteArray("\xc3\x28", 2));
+        QSignalSpy written(job, &QKeychain::Job::finished);
+        job->start();
+        QVERIFY(written.wait(kWaitMs));
+
+        Localizer localizer(sources(kProgramFiles, service, {"ja-JP"}));
+        QVERIFY(initializeNow(localizer));
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("ja"));
     }
 
     void aBrokenLanguageFileLeavesTheTextsEnglish_data() {

@@ -1,10 +1,19 @@
-// The settings store on a machine without a Secret Service: ctest gives this test a session bus
-// address that leads nowhere. Reads complete as absent, writes report their failure.
+// A machine without a Secret Service: ctest gives this test a session bus address that leads
+// nowhere. The store's reads complete as absent and its writes report their failure; the
+// Localizer starts in the system's language and switches all the same, without remembering.
+#include <QSignalSpy>
 #include <QTest>
 
+#include "core/l10n/Localizer.h"
 #include "core/settings/SettingsStore.h"
 
-class TestSettingsStoreWithoutService : public QObject {
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+}  // namespace
+
+class TestWithoutSecretService : public QObject {
     Q_OBJECT
 
 private slots:
@@ -18,12 +27,28 @@ private slots:
             wrote = true;
         });
         store.read("mv.lang.v1", [&](std::optional<QString> value) { readValue = std::move(value); });
-        QTRY_VERIFY_WITH_TIMEOUT(wrote && readValue.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(wrote && readValue.has_value(), kWaitMs);
         QVERIFY(writeFailure.has_value());
         QVERIFY(!writeFailure->isEmpty());
         QCOMPARE(*readValue, std::optional<QString>());
     }
+
+    void theLanguageStillStartsAndSwitches() {
+        Localizer::Sources sources;
+        sources.systemLanguages = [] { return QStringList{"es-MX", "en-US"}; };
+        Localizer localizer(sources);
+        QSignalSpy ready(&localizer, &Localizer::ready);
+        localizer.initialize();
+        QVERIFY(ready.wait(kWaitMs));
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("es"));
+
+        QSignalSpy saved(&localizer, &Localizer::languageSaved);
+        localizer.setLanguage("tr");
+        QVERIFY(saved.wait(kWaitMs));
+        QCOMPARE(saved.at(0).at(0).toBool(), false);
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("tr"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsStoreWithoutService)
-#include "TestSettingsStoreWithoutService.moc"
+QTEST_GUILESS_MAIN(TestWithoutSecretService)
+#include "TestWithoutSecretService.moc"

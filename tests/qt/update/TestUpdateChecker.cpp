@@ -1,4 +1,5 @@
 // The update check against a loopback HTTP server of the test's own, with a shortened limit.
+#include <QNetworkProxyFactory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +39,9 @@ class TestUpdateChecker : public QObject {
     Q_OBJECT
 
 private slots:
+    // The loopback server is reached directly, whatever proxy the environment names.
+    void initTestCase() { QNetworkProxyFactory::setUseSystemConfiguration(false); }
+
     void theServersReplyDecidesTheOutcome_data() {
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<QString>("expected");  // empty: no newer version
