@@ -1,6 +1,11 @@
 // ledgerlint-cli: reads a journal exactly as the program does, maps its columns, runs the tests
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +34,7 @@ namespace {
 constexpr int kExitRun = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr std::size_t kReadChunkBytes = 1 << 20;
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 // A failure that is not the system's own sentence: the file could not be opened, an output not
 // written.
@@ -45,32 +50,50 @@ std::vector<std::string> columnOptionIds(const ToolDefinition& tool) {
     return ids;
 }
 
-// The size is checked before the file is read, as the program's file dialog does.
-std::string readChosenFile(const fs::path& path) {
+// The size is checked before the file is read, as the program's file dialog does. The file is
+// mapped rather than copied: the table refers to its text for as long as it lives.
+SharedBytes readChosenFile(const fs::path& path) {
     std::error_code error;
     const auto status = fs::status(path, error);
     if (error || !fs::exists(status)) throw CliFailure("Cannot open " + path.string() + ": no such file.");
     if (fs::is_directory(status)) throw CliFailure("Cannot open " + path.string() + ": it is a folder.");
-    const auto size = fs::file_size(path, error);
-    if (!error && size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
-    std::string bytes;
-    std::size_t length = 0;
-    // One byte more than the known size, so that reading it all ends the loop without growing.
-    bytes.resize(error ? kReadChunkBytes : static_cast<std::size_t>(size) + 1);
-    while (true) {
-        length += std::fread(bytes.data() + length, 1, bytes.size() - length, file);
-        if (length < bytes.size()) break;
-        // The file grew since its size was read, or its size was unknown.
-        if (bytes.size() > kIntakeMaxBytes) break;
-        bytes.resize(bytes.size() + kReadChunkBytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (size > kIntakeMaxBytes) {
+            ::close(fd);
+            throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
+        }
+        if (size == 0) {
+            ::close(fd);
+            return SharedBytes(std::string());
+        }
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (mapped == MAP_FAILED) throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(errno) + ".");
+        std::shared_ptr<const void> keeper(mapped, [size](const void* address) {
+            ::munmap(const_cast<void*>(address), size);
+        });
+        return SharedBytes(std::move(keeper), std::string_view(static_cast<const char*>(mapped), size));
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) throw CliFailure("Cannot read " + path.string() + ".");
-    bytes.resize(length);
-    return bytes;
+    // Not a regular file (a pipe, a device): read it, but never more than one byte past the limit.
+    std::string bytes;
+    char chunk[kReadChunkBytes];
+    while (bytes.size() <= kIntakeMaxBytes) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int failure = errno;
+            ::close(fd);
+            throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(failure) + ".");
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return SharedBytes(std::move(bytes));
 }
 
 void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const fs::path& dir) {

@@ -63,7 +63,7 @@ bool hasSensitiveWord(std::string_view lower) {
         const bool startsWord = isWordChar(lower[i]) && (i == 0 || !isWordChar(lower[i - 1]));
         if (!startsWord) continue;
         for (const auto word : kSensitiveWords)
-            if (wholeWordAt(i, word)) return true;
+            if (word.front() == lower[i] && wholeWordAt(i, word)) return true;
     }
     return false;
 }
@@ -167,7 +167,7 @@ public:
                       std::string& key) const {
         key.assign(cell(row, columns_.account));
         key += '|';
-        key += shortestText(amount);
+        appendShortestText(amount, key);
         key += '|';
         appendNormalizedText(lowerDescription, key);
     }

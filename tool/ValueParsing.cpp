@@ -397,8 +397,14 @@ std::string formatNumber(double value, int decimals) {
     return text;
 }
 
-std::string shortestText(double value) {
+void appendShortestText(double value, std::string& out) {
     std::array<char, 64> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), end);
+    out.append(buffer.data(), end);
+}
+
+std::string shortestText(double value) {
+    std::string text;
+    appendShortestText(value, text);
+    return text;
 }

@@ -36,3 +36,4 @@ std::string formatNumber(double value, int decimals = 2);
 std::string formatFixed(double value, int decimals);
 // The shortest decimal text that reads back as the same double.
 std::string shortestText(double value);
+void appendShortestText(double value, std::string& out);
