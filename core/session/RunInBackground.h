@@ -41,7 +41,8 @@ private:
 };
 
 // `task` runs on a pool thread with what it captured (copies, never shared UI state).
-// `done(BackgroundOutcome<T>)` runs on `context`'s thread, and never once `context` is deleted.
+// `done(BackgroundOutcome<T>)` runs on `context`'s thread, and never once `context` (not null)
+// is deleted.
 template <typename Task, typename Done>
 void runInBackground(QObject* context, Task task, Done done) {
     using Value = std::invoke_result_t<Task&>;

@@ -24,6 +24,7 @@ public:
     using SourceReader =
         std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes)>;
 
+    // `tool` is kept by reference and must outlive the session.
     explicit ToolSession(const ToolDefinition& tool, QObject* parent = nullptr);
     ToolSession(const ToolDefinition& tool, SourceReader reader, QObject* parent = nullptr);
 

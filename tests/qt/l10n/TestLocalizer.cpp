@@ -85,6 +85,11 @@ class TestLocalizer : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariable("LEDGERLINT_TEST_KEYRING") == "private",
+                 "this test writes secrets: run it under scripts/with-test-services");
+    }
+
     void beforeInitializeTranslateOnlyFillsPlaceholders() {
         Localizer localizer(sources(kFixtures, freshService()));
         localizer.setLanguage("de");  // loads, but translate() is not installed yet and nothing is saved

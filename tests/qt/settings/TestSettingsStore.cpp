@@ -30,8 +30,8 @@ class TestSettingsStore : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
-                 "no D-Bus session: run the tests under scripts/with-test-services");
+        QVERIFY2(qEnvironmentVariable("LEDGERLINT_TEST_KEYRING") == "private",
+                 "this test writes secrets: run it under scripts/with-test-services");
     }
 
     void init() { service_ = QStringLiteral("ledgerlint-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces); }

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kShortLimit = 600ms;
+constexpr auto kShortLimit = 1000ms;
 constexpr int kWaitMs = 10000;
 const QByteArray kVersionPath = "/downloads/ledgerlint.version";
 
@@ -63,8 +63,8 @@ private slots:
         QTest::newRow("not ascii") << CannedReply{200, "text/plain; charset=us-ascii", "1.2.0\xe9"} << "";
         QTest::newRow("other charset") << CannedReply{200, "text/plain; charset=utf-16", "1.2.0"} << "";
         QTest::newRow("longer than a version file") << CannedReply{200, "text/plain", "1.0.9" + QByteArray(70000, ' ')} << "";
-        QTest::newRow("slow reply") << CannedReply{200, "text/plain", "1.0.9", 1500ms} << "";
-        QTest::newRow("slow body") << CannedReply{200, "text/plain", "1.0.9", 0ms, 1500ms} << "";
+        QTest::newRow("slow reply") << CannedReply{200, "text/plain", "1.0.9", 2500ms} << "";
+        QTest::newRow("slow body") << CannedReply{200, "text/plain", "1.0.9", 0ms, 2500ms} << "";
         QTest::newRow("in time") << CannedReply{200, "text/plain", "1.0.9", 100ms, 100ms} << "1.0.9";
     }
 
