@@ -20,7 +20,7 @@
 
 namespace {
 
-// Texts the specification quotes for screens that are not written yet. A text leaves this list
+// Texts of screens that are not written yet, as they will show them. A text leaves this list
 // in the change that passes it to translate(); the test fails while both hold it.
 const std::set<std::string> kScreenTextsToCome = {
     "Choose CSV or XLSX",
