@@ -62,11 +62,15 @@ constexpr std::array<CodeBase, kLastDistanceSymbol + 1> kDistanceCodes = {{
     {4097, 11}, {6145, 11}, {8193, 12},  {12289, 12}, {16385, 13}, {24577, 13},
 }};
 
-// The fast loop needs one bulk refill per symbol, and room for three literals or the longest match
-// plus the up to 7 bytes a word-at-a-time copy writes past its end.
-constexpr std::size_t kFastInputBytes = InputCursor::kBulkLoadBytes;
-constexpr std::size_t kCopyWordBytes = 8;
-constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kCopyWordBytes;
+// The fast loop refills once per symbol, one symbol ahead, so it needs input for two bulk loads.
+// Its output room covers the longest match plus what a chunked copy writes past its end: up to
+// 15 bytes, or the 48 bytes copied before the length is even looked at.
+constexpr std::size_t kFastInputBytes = 2 * InputCursor::kBulkLoadBytes;
+constexpr std::size_t kWordBytes = 8;
+constexpr std::size_t kChunkBytes = 16;
+constexpr std::size_t kFirstCopyBytes = 3 * kChunkBytes;
+constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kChunkBytes;
+static_assert(kFastOutputRoom >= kFirstCopyBytes);
 // One refill covers a whole match: literal/length code, its extra bits, distance code and extras.
 static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + 5 + 13);
 // ... or three literal codes in a row.
@@ -100,22 +104,35 @@ const HuffmanTable& fixedDistanceTable() {
     return table;
 }
 
-// Copies a match whose source may overlap its destination, in 8-byte words where the source trails
-// by at least a word. May write up to 7 bytes past the match; the caller has that room.
+// Copies a match whose source may overlap its destination. Where the source trails by a whole
+// chunk (or word), each chunk reads only bytes already written, so copying goes chunk by chunk;
+// the usual short match is covered by the first 48 bytes without a loop. May write up to
+// kFastOutputRoom - length bytes past the match; the caller has that room.
 inline void copyMatchFast(std::uint8_t* out, std::size_t distance, std::size_t length) {
     const std::uint8_t* src = out - distance;
     std::uint8_t* const end = out + length;
-    if (distance >= kCopyWordBytes) {
+    if (distance >= kChunkBytes) {
+        std::memcpy(out, src, kChunkBytes);
+        std::memcpy(out + kChunkBytes, src + kChunkBytes, kChunkBytes);
+        std::memcpy(out + 2 * kChunkBytes, src + 2 * kChunkBytes, kChunkBytes);
+        out += kFirstCopyBytes;
+        src += kFirstCopyBytes;
+        while (out < end) {
+            std::memcpy(out, src, kChunkBytes);
+            out += kChunkBytes;
+            src += kChunkBytes;
+        }
+    } else if (distance >= kWordBytes) {
         do {
-            std::memcpy(out, src, kCopyWordBytes);
-            out += kCopyWordBytes;
-            src += kCopyWordBytes;
+            std::memcpy(out, src, kWordBytes);
+            out += kWordBytes;
+            src += kWordBytes;
         } while (out < end);
     } else if (distance == 1) {
         const std::uint64_t run = 0x0101010101010101ull * *src;
         do {
-            std::memcpy(out, &run, kCopyWordBytes);
-            out += kCopyWordBytes;
+            std::memcpy(out, &run, kWordBytes);
+            out += kWordBytes;
         } while (out < end);
     } else {
         do {
@@ -314,58 +331,69 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
         const std::size_t capacity = out_.capacity();
         const bool bufferFitsFastRoom = capacity >= kFastOutputRoom;
         std::uint8_t* const fastLast = bufferFitsFastRoom ? base + (capacity - kFastOutputRoom) : base;
-        while (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
+        if (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
+            // Each pass refills once, after its symbol, and looks up the next literal/length code
+            // before copying, so the table load overlaps the copy.
             in.refill();
             std::uint32_t entry = litLenEntries[in.bits() & litLenMask];
-            // The bits match no code of this table.
-            if (entry == 0) {
-                return stopAt(BlockEnd::stopped);
-            }
-            in.consume(HuffmanTable::codeLength(entry));
-            unsigned symbol = HuffmanTable::symbol(entry);
-            if (symbol < kEndOfBlock) {
-                *out++ = static_cast<std::uint8_t>(symbol);
-                // Literals come in runs, and the refill left bits for two more codes.
-                entry = litLenEntries[in.bits() & litLenMask];
-                if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
-                    in.consume(HuffmanTable::codeLength(entry));
-                    *out++ = static_cast<std::uint8_t>(entry);
+            for (;;) {
+                // The bits match no code of this table.
+                if (entry == 0) {
+                    return stopAt(BlockEnd::stopped);
+                }
+                in.consume(HuffmanTable::codeLength(entry));
+                unsigned symbol = HuffmanTable::symbol(entry);
+                if (symbol < kEndOfBlock) {
+                    *out++ = static_cast<std::uint8_t>(symbol);
+                    // Literals come in runs, and the refill left bits for two more codes.
                     entry = litLenEntries[in.bits() & litLenMask];
                     if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
                         in.consume(HuffmanTable::codeLength(entry));
                         *out++ = static_cast<std::uint8_t>(entry);
+                        entry = litLenEntries[in.bits() & litLenMask];
+                        if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
+                            in.consume(HuffmanTable::codeLength(entry));
+                            *out++ = static_cast<std::uint8_t>(entry);
+                        }
                     }
-                }
-                continue;
-            }
-            if (symbol == kEndOfBlock) {
-                return stopAt(BlockEnd::complete);
-            }
-            // Symbols 286 and 287 have codes in the fixed table but no meaning.
-            if (symbol > kLastLengthSymbol) {
-                return stopAt(BlockEnd::stopped);
-            }
-            const CodeBase lengthCode = kLengthCodes[symbol - kFirstLengthSymbol];
-            const std::size_t length = lengthCode.base + in.take(lengthCode.extraBits);
+                    in.refill();
+                    entry = litLenEntries[in.bits() & litLenMask];
+                } else {
+                    if (symbol == kEndOfBlock) {
+                        return stopAt(BlockEnd::complete);
+                    }
+                    // Symbols 286 and 287 have codes in the fixed table but no meaning.
+                    if (symbol > kLastLengthSymbol) {
+                        return stopAt(BlockEnd::stopped);
+                    }
+                    const CodeBase lengthCode = kLengthCodes[symbol - kFirstLengthSymbol];
+                    const std::size_t length = lengthCode.base + in.take(lengthCode.extraBits);
 
-            entry = distanceEntries[in.bits() & distanceMask];
-            if (entry == 0) {
-                return stopAt(BlockEnd::stopped);
+                    entry = distanceEntries[in.bits() & distanceMask];
+                    if (entry == 0) {
+                        return stopAt(BlockEnd::stopped);
+                    }
+                    in.consume(HuffmanTable::codeLength(entry));
+                    symbol = HuffmanTable::symbol(entry);
+                    // Distance symbols 30 and 31 can be coded but have no meaning.
+                    if (symbol > kLastDistanceSymbol) {
+                        return stopAt(BlockEnd::stopped);
+                    }
+                    const CodeBase distanceCode = kDistanceCodes[symbol];
+                    const std::size_t distanceBytes = distanceCode.base + in.take(distanceCode.extraBits);
+                    // A reference to before the start of the output.
+                    if (distanceBytes > static_cast<std::size_t>(out - base)) {
+                        return stopAt(BlockEnd::stopped);
+                    }
+                    in.refill();
+                    entry = litLenEntries[in.bits() & litLenMask];
+                    copyMatchFast(out, distanceBytes, length);
+                    out += length;
+                }
+                if (out > fastLast || in.bytesLeft() < kFastInputBytes) {
+                    break;
+                }
             }
-            in.consume(HuffmanTable::codeLength(entry));
-            symbol = HuffmanTable::symbol(entry);
-            // Distance symbols 30 and 31 can be coded but have no meaning.
-            if (symbol > kLastDistanceSymbol) {
-                return stopAt(BlockEnd::stopped);
-            }
-            const CodeBase distanceCode = kDistanceCodes[symbol];
-            const std::size_t distanceBytes = distanceCode.base + in.take(distanceCode.extraBits);
-            // A reference to before the start of the output.
-            if (distanceBytes > static_cast<std::size_t>(out - base)) {
-                return stopAt(BlockEnd::stopped);
-            }
-            copyMatchFast(out, distanceBytes, length);
-            out += length;
         }
 
         in_ = in;

@@ -11,16 +11,26 @@ void LimitedByteSink::append(std::string_view chunk) {
     }
     const std::size_t needed = bytes_.size() + chunk.size();
     if (needed > bytes_.capacity()) {
-        // Grow by doubling, but never reserve past the limit: std::string::reserve may round a
-        // request up to twice the old room, so the exact room is set on a fresh string.
-        const std::size_t room = std::min(std::max(needed, 2 * bytes_.capacity()), limitBytes_);
-        std::string grown;
-        grown.reserve(room);
-        grown.append(bytes_);
-        bytes_.swap(grown);
+        growTo(std::min(std::max(needed, 2 * bytes_.capacity()), limitBytes_));
     }
     bytes_.append(chunk);
     ++chunkCount_;
+}
+
+void LimitedByteSink::reserve(std::size_t expectedBytes) {
+    const std::size_t room = std::min(expectedBytes, limitBytes_);
+    if (room > bytes_.capacity()) {
+        growTo(room);
+    }
+}
+
+void LimitedByteSink::growTo(std::size_t room) {
+    // std::string::reserve may round a request up to twice the old room, past the limit; a fresh
+    // string gets exactly the room asked for.
+    std::string grown;
+    grown.reserve(room);
+    grown.append(bytes_);
+    bytes_.swap(grown);
 }
 
 std::string LimitedByteSink::take() {

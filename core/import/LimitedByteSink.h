@@ -20,6 +20,9 @@ public:
     // Raises ExpansionLimitExceeded when size() + chunk.size() would exceed the limit; exactly the
     // limit is accepted.
     void append(std::string_view chunk);
+    // Room for `expectedBytes` in one piece (never more than the limit), for a caller that knows
+    // the size beforehand, such as an archive directory's declared size; only a hint.
+    void reserve(std::size_t expectedBytes);
     std::size_t size() const { return bytes_.size(); }
     std::size_t limit() const { return limitBytes_; }
     // How many chunks it has taken; the decoder hands over few, large ones.
@@ -28,6 +31,8 @@ public:
     std::string take();
 
 private:
+    void growTo(std::size_t room);
+
     std::size_t limitBytes_;
     std::string bytes_;
     std::size_t chunkCount_ = 0;
