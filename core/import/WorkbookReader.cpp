@@ -1,7 +1,89 @@
+// Parts are read in a fixed order, each extracted and parsed once; shared strings and styles are
+// found by their fixed names, not through the relationships part. Each document is dropped once
+// read, so at most the worksheet and the small tables are held together.
 #include "core/import/WorkbookReader.h"
 
+#include "core/import/DateStyles.h"
 #include "core/import/ImportError.h"
+#include "core/import/SharedStrings.h"
+#include "core/import/TableAssembly.h"
+#include "core/import/TextCase.h"
+#include "core/import/WorkbookXml.h"
+#include "core/import/ZipArchive.h"
 
-SourceTable readWorkbookTable(std::string_view, std::string) {
-    throw ImportError("XLSX workbooks cannot be read by this build yet. Save the sheet as .csv.");
+namespace {
+
+const char* const kNoWorksheet = "No worksheet was found in this XLSX file.";
+
+constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
+constexpr std::string_view kRelationshipsPart = "xl/_rels/workbook.xml.rels";
+constexpr std::string_view kDefaultSheetPart = "xl/worksheets/sheet1.xml";
+constexpr std::string_view kDefaultSheetName = "Sheet1";
+
+// The sheet's relationship id: the first attribute named "id" in any namespace ("r:id").
+std::string_view relationshipIdOf(pugi::xml_node sheet) {
+    for (pugi::xml_attribute attribute = sheet.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const std::string_view name = attribute.name();
+        const std::size_t colon = name.rfind(':');
+        if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == "id") return attribute.value();
+    }
+    return {};
+}
+
+// The entry name of the worksheet the relationship id points to; the usual name when the
+// relationships part, the id, the relationship or its target is missing.
+std::string sheetPartName(XlsxArchive& archive, std::string_view relationshipId) {
+    // Extracted whenever present, so that its damage is reported even when the id is empty.
+    std::optional<std::string> relationships = readEntry(archive, kRelationshipsPart);
+    if (!relationships || relationshipId.empty()) return std::string(kDefaultSheetPart);
+    const WorkbookPart part = parseWorkbookPart(std::move(*relationships), "workbook relationships");
+    std::string target;
+    forEachElementNamed(part.document(), "Relationship", [&](pugi::xml_node relationship) {
+        if (attributeNamed(relationship, "Id") != relationshipId) return true;
+        target = attributeNamed(relationship, "Target").value_or("");
+        return false;
+    });
+    return target.empty() ? std::string(kDefaultSheetPart) : resolveWorkbookTarget(target);
+}
+
+bool isDate1904(pugi::xml_node workbook) {
+    const pugi::xml_node properties = firstElementNamed(workbook, "workbookPr");
+    if (!properties) return false;
+    const std::string flag = lowerForMatching(attributeNamed(properties, "date1904").value_or(""));
+    return flag == "1" || flag == "true";
+}
+
+}  // namespace
+
+std::string resolveWorkbookTarget(std::string_view target) {
+    if (!target.empty() && target.front() == '/') return normalizeEntryPath(target);
+    return normalizeEntryPath("xl/" + std::string(target));
+}
+
+std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow) {
+    std::string sheetName;
+    std::string sheetPart;
+    bool date1904 = false;
+    {
+        const WorkbookPart workbook = parseWorkbookPart(requireEntry(archive, kWorkbookPart), "workbook metadata");
+        const pugi::xml_node sheet = firstElementNamed(workbook.document(), "sheet");
+        if (!sheet) throw ImportError(kNoWorksheet);
+        sheetName = attributeNamed(sheet, "name").value_or(kDefaultSheetName);
+        sheetPart = sheetPartName(archive, relationshipIdOf(sheet));
+        date1904 = isDate1904(workbook.document());
+    }
+    const SharedStrings sharedStrings = readSharedStrings(archive);
+    const DateStyles dateStyles = readDateStyles(archive);
+    const WorkbookPart worksheet = parseWorkbookPart(requireEntry(archive, sheetPart), "first worksheet");
+    readSheetRows(worksheet.document(), CellFormats{sharedStrings, dateStyles, date1904}, onRow);
+    return sheetName;
+}
+
+SourceTable readWorkbookTable(std::string_view bytes, std::string fileName) {
+    XlsxArchive archive = openArchive(bytes);
+    TableAssembler assembler;
+    std::string sheetName = readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
+        assembler.addRecord(cells);
+    });
+    return assembler.finish(std::move(fileName), std::move(sheetName));
 }

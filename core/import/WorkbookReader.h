@@ -1,10 +1,22 @@
-// The first worksheet of an XLSX or XLSM workbook as a SourceTable.
+// The first worksheet of an XLSX or XLSM workbook as a SourceTable, read like a delimited file:
+// its rows go through the same table assembly.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/import/SheetRows.h"
 #include "core/import/SourceTable.h"
 
-// Fails with ImportError.
+struct XlsxArchive;
+
+// The first sheet listed in the workbook, visible or hidden. Fails with ImportError.
 SourceTable readWorkbookTable(std::string_view bytes, std::string fileName);
+
+// Calls `onRow` with the cell texts of every non-blank row of the first worksheet and returns its
+// name. Fails with ImportError.
+std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow);
+
+// The entry name of a relationship target: from the package root when it begins with "/",
+// otherwise relative to "xl/".
+std::string resolveWorkbookTarget(std::string_view target);

@@ -1,0 +1,71 @@
+#include "core/import/DateStyles.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "core/import/WorkbookXml.h"
+#include "core/import/ZipArchive.h"
+
+namespace {
+
+constexpr std::string_view kPartName = "xl/styles.xml";
+
+// Removes every section that opens with `open` and closes with the next `close`; an opening
+// without a close stays.
+std::string withoutSections(std::string_view text, char open, char close) {
+    std::string kept;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = text[i] == open ? text.find(close, i + 1) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            kept.push_back(text[i++]);
+        } else {
+            i = end + 1;
+        }
+    }
+    return kept;
+}
+
+std::string withoutEscapes(std::string_view text) {
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        else kept.push_back(text[i]);
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool isBuiltInDateFormat(long long formatId) {
+    return (formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
+           (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58);
+}
+
+bool isDateFormatCode(std::string_view formatCode) {
+    // Literals first, so that a bracket or backslash inside quotes does not count.
+    const std::string cleaned = withoutSections(withoutEscapes(withoutSections(formatCode, '"', '"')), '[', ']');
+    return cleaned.find_first_of("yYmMdDhHsS") != std::string::npos;
+}
+
+DateStyles readDateStyles(XlsxArchive& archive) {
+    std::optional<std::string> bytes = readEntry(archive, kPartName);
+    if (!bytes) return DateStyles();
+    const WorkbookPart part = parseWorkbookPart(std::move(*bytes), "styles");
+    const pugi::xml_node document = part.document();
+
+    std::unordered_set<long long> customDateFormats;
+    forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {
+        const std::optional<long long> id = parseXmlInteger(attributeNamed(format, "numFmtId").value_or(""));
+        if (id && isDateFormatCode(attributeNamed(format, "formatCode").value_or(""))) customDateFormats.insert(*id);
+    });
+
+    std::vector<bool> isDateStyle;
+    const pugi::xml_node cellFormats = firstElementNamed(document, "cellXfs");
+    if (!cellFormats) return DateStyles();
+    forEachElementNamed(cellFormats, "xf", [&](pugi::xml_node style) {
+        const std::optional<long long> id = parseXmlInteger(attributeNamed(style, "numFmtId").value_or(""));
+        isDateStyle.push_back(id && (isBuiltInDateFormat(*id) || customDateFormats.count(*id) != 0));
+    });
+    return DateStyles(std::move(isDateStyle));
+}

@@ -1,0 +1,48 @@
+// The table is bounded like the grid: "t" elements nested in one another repeat their text, which
+// would let a small part grow without limit.
+#include "core/import/SharedStrings.h"
+
+#include "core/import/ImportError.h"
+#include "core/import/Whitespace.h"
+#include "core/import/WorkbookXml.h"
+#include "core/import/ZipArchive.h"
+
+namespace {
+
+const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
+
+constexpr std::string_view kPartName = "xl/sharedStrings.xml";
+static_assert(kMaxWorkbookBytes <= UINT32_MAX, "offsets into the table are 32 bits");
+
+}  // namespace
+
+void SharedStrings::add(std::string_view text) {
+    text_.append(text);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    isBlank_.push_back(isBlank(text));
+}
+
+bool SharedStrings::isBlankAt(long long index) const { return !contains(index) || isBlank_[index]; }
+
+std::string_view SharedStrings::at(long long index) const {
+    if (!contains(index)) return {};
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
+
+SharedStrings readSharedStrings(XlsxArchive& archive) {
+    SharedStrings strings;
+    std::optional<std::string> bytes = readEntry(archive, kPartName);
+    if (!bytes) return strings;
+    const WorkbookPart part = parseWorkbookPart(std::move(*bytes), "shared strings");
+    std::string text;
+    std::size_t totalBytes = 0;
+    forEachElementNamed(part.document(), "si", [&](pugi::xml_node item) {
+        text.clear();
+        if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes))
+            throw ImportError(kExpandsTooFar);
+        totalBytes += text.size();
+        strings.add(text);
+    });
+    return strings;
+}

@@ -1,0 +1,34 @@
+// The workbook's shared-string table: the texts that string cells refer to by position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct XlsxArchive;
+
+// Texts indexed from 0, kept back to back in one buffer.
+class SharedStrings {
+public:
+    void add(std::string_view text);
+    std::size_t size() const { return ends_.size(); }
+    // The text at `index`, or "" when the index is negative or not below size().
+    std::string_view at(long long index) const;
+    // Whether at(index) is blank, known without scanning the text again: one long blank text
+    // may be referred to by every cell of a sheet.
+    bool isBlankAt(long long index) const;
+
+private:
+    bool contains(long long index) const {
+        return index >= 0 && static_cast<unsigned long long>(index) < ends_.size();
+    }
+    std::string text_;
+    std::vector<std::uint32_t> ends_;  // end offset of each text in text_
+    std::vector<bool> isBlank_;
+};
+
+// Every "si" element of "xl/sharedStrings.xml" gives one text: the texts of the "t" elements below
+// it joined, so rich-text runs and phonetic runs count. An absent part gives an empty table.
+// Fails with ImportError.
+SharedStrings readSharedStrings(XlsxArchive& archive);

@@ -1,0 +1,177 @@
+// Cell texts stay views into the parsed worksheet or the shared-string table wherever they can;
+// only texts made here (dates, joined runs) are written, into one buffer per row. The texts a
+// sheet yields are bounded as a whole, because many cells may refer to one long shared string.
+#include "core/import/SheetRows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/import/DateStyles.h"
+#include "core/import/ImportError.h"
+#include "core/import/SerialDate.h"
+#include "core/import/SharedStrings.h"
+#include "core/import/WorkbookXml.h"
+#include "core/import/Whitespace.h"
+#include "core/import/ZipArchive.h"
+
+namespace {
+
+const char* const kTooManyRows = "The file has more than 200000 rows.";
+const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
+
+constexpr std::string_view kTrue = "TRUE";
+constexpr std::string_view kFalse = "FALSE";
+constexpr long long kAlphabetSize = 26;
+
+enum class Blankness { unknown, blank, filled };
+
+// One stored cell: its column and where its text lives, in the row buffer or elsewhere.
+struct CellText {
+    long long column;
+    const char* outside;  // nullptr: the text is at `offset` in the row buffer
+    std::size_t offset;
+    std::size_t size;
+    Blankness blankness;
+};
+
+// The cells of the row being read, in document order, and the texts made for them.
+class RowBuilder {
+public:
+    RowBuilder(const CellFormats& formats, std::size_t& gridBytes) : formats_(formats), gridBytes_(gridBytes) {}
+
+    void read(pugi::xml_node row) {
+        cells_.clear();
+        buffer_.clear();
+        long long running = -1;
+        forEachElementNamed(row, "c", [&](pugi::xml_node cell) {
+            const char* reference = "";
+            const char* type = "";
+            const char* style = nullptr;
+            for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+                const std::string_view name = a.name();
+                if (name == "r") reference = a.value();
+                else if (name == "t") type = a.value();
+                else if (name == "s") style = a.value();
+            }
+            const long long column = columnIndexOf(reference);
+            running = column >= 0 ? column : running + 1;
+            if (running >= kMaxXlsxColumns) return;
+            storeText(running, type, style, cell);
+        });
+    }
+
+    // The texts of columns 0 to the largest stored one, "" where no cell was stored; a later
+    // cell in the same column has replaced an earlier one.
+    const std::vector<std::string_view>& texts() {
+        long long largest = -1;
+        for (const CellText& cell : cells_) largest = std::max(largest, cell.column);
+        texts_.assign(static_cast<std::size_t>(largest + 1), std::string_view());
+        blankness_.assign(texts_.size(), Blankness::blank);
+        for (const CellText& cell : cells_) {
+            const char* base = cell.outside ? cell.outside : buffer_.data();
+            texts_[cell.column] = std::string_view(base + cell.offset, cell.size);
+            blankness_[cell.column] = cell.blankness;
+        }
+        return texts_;
+    }
+
+    bool isBlank() const {
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            if (blankness_[i] == Blankness::filled) return false;
+            if (blankness_[i] == Blankness::unknown && !::isBlank(texts_[i])) return false;
+        }
+        return true;
+    }
+
+private:
+    void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
+        if (type == "inlineStr") {
+            const std::size_t start = buffer_.size();
+            if (!appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kExpandsTooFar);
+            storeMade(column, start);
+            return;
+        }
+        const pugi::xml_node value = firstElementNamed(cell, "v");
+        if (type == "s") {
+            const long long index = value ? parseXmlInteger(valueText(value)).value_or(-1) : -1;
+            const std::string_view text = formats_.sharedStrings.at(index);
+            const Blankness blankness = formats_.sharedStrings.isBlankAt(index) ? Blankness::blank : Blankness::filled;
+            cells_.push_back({column, text.data(), 0, text.size(), blankness});
+        } else if (type == "b") {
+            const std::string_view text = value && valueText(value) == "1" ? kTrue : kFalse;
+            cells_.push_back({column, text.data(), 0, text.size(), Blankness::filled});
+        } else if (type == "e" || !value) {
+            cells_.push_back({column, kFalse.data(), 0, 0, Blankness::blank});
+        } else {
+            const std::string_view text = valueText(value);
+            if (!text.empty() && style && formats_.dateStyles.contains(parseXmlInteger(style).value_or(-1))) {
+                const std::size_t start = buffer_.size();
+                append(serialToDateText(text, formats_.date1904));
+                storeMade(column, start);
+            } else if (text.data() == scratch_.data()) {
+                const std::size_t start = buffer_.size();
+                append(text);
+                storeMade(column, start);
+            } else {
+                cells_.push_back({column, text.data(), 0, text.size(), Blankness::unknown});
+            }
+        }
+    }
+
+    // The value element's text; a view into the document unless it had to be joined in scratch_.
+    std::string_view valueText(pugi::xml_node value) { return textOf(value, scratch_); }
+
+    std::size_t roomBytes() const { return kMaxWorkbookBytes - gridBytes_ - buffer_.size(); }
+
+    void append(std::string_view text) {
+        if (text.size() > roomBytes()) throw ImportError(kExpandsTooFar);
+        buffer_.append(text);
+    }
+
+    void storeMade(long long column, std::size_t start) {
+        cells_.push_back({column, nullptr, start, buffer_.size() - start, Blankness::unknown});
+    }
+
+    const CellFormats& formats_;
+    std::size_t& gridBytes_;
+    std::vector<CellText> cells_;
+    std::string buffer_;
+    std::string scratch_;
+    std::vector<std::string_view> texts_;
+    std::vector<Blankness> blankness_;
+};
+
+}  // namespace
+
+long long columnIndexOf(std::string_view reference) {
+    long long value = 0;
+    std::size_t i = 0;
+    for (; i < reference.size(); ++i) {
+        const char c = reference[i];
+        long long letter;
+        if (c >= 'A' && c <= 'Z') letter = c - 'A' + 1;
+        else if (c >= 'a' && c <= 'z') letter = c - 'a' + 1;
+        else break;
+        value = value * kAlphabetSize + letter;
+        if (value > kColumnReferenceCap) return kColumnReferenceCap;
+    }
+    return i == 0 ? -1 : value - 1;
+}
+
+void readSheetRows(pugi::xml_node worksheet, const CellFormats& formats, const RowCallback& onRow) {
+    std::size_t gridBytes = 0;
+    std::size_t rowCount = 0;
+    RowBuilder builder(formats, gridBytes);
+    forEachElementNamed(worksheet, "row", [&](pugi::xml_node row) {
+        builder.read(row);
+        const std::vector<std::string_view>& texts = builder.texts();
+        if (builder.isBlank()) return;
+        if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyRows);
+        std::size_t rowBytes = 0;
+        for (const std::string_view text : texts) rowBytes += text.size();
+        if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kExpandsTooFar);
+        gridBytes += rowBytes;
+        ++rowCount;
+        onRow(texts);
+    });
+}

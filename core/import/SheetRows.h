@@ -1,0 +1,35 @@
+// The rows of a worksheet as cell texts, in document order, as the table assembly takes them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+class DateStyles;
+class SharedStrings;
+
+inline constexpr std::size_t kMaxXlsxRows = 200000;     // non-blank rows, the header included
+inline constexpr long long kMaxXlsxColumns = 16384;     // A to XFD; cells further right are ignored
+inline constexpr long long kColumnReferenceCap = 1048576;  // where reading a column reference stops
+
+// What turns a cell's stored value into its text.
+struct CellFormats {
+    const SharedStrings& sharedStrings;
+    const DateStyles& dateStyles;
+    bool date1904;
+};
+
+using RowCallback = std::function<void(const std::vector<std::string_view>&)>;
+
+// Column index from 0 of a cell reference's leading letters ("A1" 0, "XFD7" 16383), -1 without
+// letters, kColumnReferenceCap for references beyond it.
+long long columnIndexOf(std::string_view reference);
+
+// Calls `onRow` with the untrimmed cell texts of every row with a non-blank cell; the views are
+// valid only during the call. The row's own number is ignored, so absent rows leave no gap.
+// Fails with ImportError on more than kMaxXlsxRows rows, and when the texts of the rows add up to
+// more than kMaxWorkbookBytes.
+void readSheetRows(pugi::xml_node worksheet, const CellFormats& formats, const RowCallback& onRow);

@@ -1,0 +1,220 @@
+// pugixml parses in place and is lenient where XML 1.0 is not: it stops quietly at a U+0000,
+// passes characters the standard forbids, and accepts several root elements or text beside the
+// root. Those cases are checked here, around the parser, so a damaged part is refused rather than
+// read in part. Parsing as a fragment keeps text beside the root in the tree, where it is seen.
+#include "core/import/WorkbookXml.h"
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "core/import/ImportError.h"
+#include "core/import/Utf8Repair.h"
+#include "core/import/Whitespace.h"
+
+namespace {
+
+const char* const kDeclarationsRefused = "The XLSX file contains unsupported XML declarations.";
+
+std::string invalidPartMessage(std::string_view description) {
+    return "The XLSX file contains invalid " + std::string(description) + ".";
+}
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
+    if (text.size() != upperCase.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+        if (c != upperCase[i]) return false;
+    }
+    return true;
+}
+
+// "<!DOCTYPE" or "<!ENTITY" anywhere, in any letter case, even inside comments or CDATA: the test
+// is deliberately blunt so that no declaration can slip past it.
+bool declaresTypeOrEntities(std::string_view text) {
+    std::size_t bang = text.find('!');
+    while (bang != std::string_view::npos) {
+        if (bang > 0 && text[bang - 1] == '<') {
+            const std::string_view after = text.substr(bang + 1);
+            if (equalsIgnoringAsciiCase(after.substr(0, 7), "DOCTYPE") ||
+                equalsIgnoringAsciiCase(after.substr(0, 6), "ENTITY"))
+                return true;
+        }
+        bang = text.find('!', bang + 1);
+    }
+    return false;
+}
+
+// Characters XML 1.0 never allows, in valid UTF-8: the C0 controls other than tab, line feed and
+// carriage return, and the non-characters U+FFFE and U+FFFF.
+bool containsForbiddenCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+        if (c == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+            (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+            return true;
+    }
+    return false;
+}
+
+bool isXmlSpaceOnly(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Exactly one root element, and nothing but XML white space beside it.
+bool hasSingleRoot(pugi::xml_node document) {
+    int elements = 0;
+    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) ++elements;
+        else if (child.type() != pugi::node_pcdata || !isXmlSpaceOnly(child.value())) return false;
+    }
+    return elements == 1;
+}
+
+bool isTextNode(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Visits every node below `root` in document order, calling `enter` on the way down and `leave`
+// once its subtree is done.
+template <class Enter, class Leave>
+void walkSubtree(pugi::xml_node root, Enter&& enter, Leave&& leave) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        enter(node);
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        for (;;) {
+            leave(node);
+            if (pugi::xml_node next = node.next_sibling()) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+            if (node == root) {
+                node = pugi::xml_node();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+WorkbookPart::WorkbookPart(std::string bytes, std::string_view description) : text_(repairUtf8(std::move(bytes))) {
+    if (declaresTypeOrEntities(text_)) throw ImportError(kDeclarationsRefused);
+    std::size_t start = 0;
+    if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark) start = kByteOrderMark.size();
+    if (containsForbiddenCharacter(std::string_view(text_).substr(start))) throw ImportError(invalidPartMessage(description));
+    // The terminator marks the end for the in-place parser, which would otherwise take the last
+    // character for it.
+    text_.push_back('\0');
+    const pugi::xml_parse_result parsed =
+        document_.load_buffer_inplace(text_.data() + start, text_.size() - start, kParseOptions, pugi::encoding_utf8);
+    if (!parsed || !hasSingleRoot(document_)) throw ImportError(invalidPartMessage(description));
+}
+
+WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description) {
+    return WorkbookPart(std::move(bytes), description);
+}
+
+bool hasLocalName(pugi::xml_node node, std::string_view localName) {
+    if (node.type() != pugi::node_element) return false;
+    const char* name = node.name();
+    const char* colon = std::strrchr(name, ':');
+    return std::string_view(colon ? colon + 1 : name) == localName;
+}
+
+pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName) {
+    pugi::xml_node found;
+    forEachElementNamed(root, localName, [&](pugi::xml_node element) {
+        found = element;
+        return false;
+    });
+    return found;
+}
+
+std::optional<std::string_view> attributeNamed(pugi::xml_node element, std::string_view fullName) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (fullName == attribute.name()) return std::string_view(attribute.value());
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> parseXmlInteger(std::string_view text) {
+    text = trimText(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+void appendTextOf(pugi::xml_node node, std::string& out) {
+    walkSubtree(
+        node,
+        [&](pugi::xml_node inner) {
+            if (isTextNode(inner)) out.append(inner.value());
+        },
+        [](pugi::xml_node) {});
+}
+
+std::string_view textOf(pugi::xml_node node, std::string& scratch) {
+    const pugi::xml_node only = node.first_child();
+    if (!only) return {};
+    if (isTextNode(only) && !only.next_sibling()) return only.value();
+    scratch.clear();
+    appendTextOf(node, scratch);
+    return scratch;
+}
+
+bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName, std::string& out,
+                                std::size_t limitBytes) {
+    // One pass collects the text pieces below any element of that name and, for each such
+    // element, the range of pieces below it; the output is then measured before it is written.
+    struct Range {
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<std::string_view> pieces;
+    std::vector<std::size_t> endOffsets;  // bytes of pieces[0..i] together
+    std::vector<Range> ranges;
+    std::vector<std::size_t> open;  // indexes into `ranges` of the elements being walked
+    walkSubtree(
+        root,
+        [&](pugi::xml_node node) {
+            if (hasLocalName(node, localName)) {
+                open.push_back(ranges.size());
+                ranges.push_back({pieces.size(), pieces.size()});
+            } else if (!open.empty() && isTextNode(node)) {
+                pieces.emplace_back(node.value());
+                endOffsets.push_back((endOffsets.empty() ? 0 : endOffsets.back()) + pieces.back().size());
+            }
+        },
+        [&](pugi::xml_node node) {
+            if (!open.empty() && hasLocalName(node, localName)) {
+                ranges[open.back()].end = pieces.size();
+                open.pop_back();
+            }
+        });
+    const auto offsetBefore = [&](std::size_t piece) { return piece == 0 ? 0 : endOffsets[piece - 1]; };
+    std::size_t total = 0;
+    for (const Range& range : ranges) {
+        total += offsetBefore(range.end) - offsetBefore(range.first);
+        if (total > limitBytes || out.size() > limitBytes - total) return false;
+    }
+    out.reserve(out.size() + total);
+    for (const Range& range : ranges) {
+        for (std::size_t i = range.first; i < range.end; ++i) out.append(pieces[i]);
+    }
+    return true;
+}

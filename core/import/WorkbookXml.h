@@ -1,0 +1,79 @@
+// The XML side of a workbook: parsing a part safely with pugixml, and the few ways the reader
+// looks into a document. Elements are matched by their local name whatever their prefix
+// ("x:row" is a "row"); attributes by their full name as written. Every walk is iterative, so
+// deeply nested hostile markup cannot exhaust the stack.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <pugixml.hpp>
+
+// One parsed part. The document refers into the part's text, so the object never moves.
+class WorkbookPart {
+public:
+    WorkbookPart(const WorkbookPart&) = delete;
+    WorkbookPart& operator=(const WorkbookPart&) = delete;
+    pugi::xml_node document() const { return document_; }
+
+private:
+    friend WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
+    WorkbookPart(std::string bytes, std::string_view description);
+    std::string text_;
+    pugi::xml_document document_;
+};
+
+// Refuses document type and entity declarations before parsing, and any part that is not
+// well-formed XML ("The XLSX file contains invalid <description>."). Malformed UTF-8 becomes
+// U+FFFD; one byte order mark at the start is dropped.
+WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
+
+bool hasLocalName(pugi::xml_node node, std::string_view localName);
+// The first element of that name below `root` in document order, or an empty node.
+pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName);
+
+// Calls `visit` with every element named `localName` below `root`, in document order. A visitor
+// that returns bool stops the walk by returning false.
+template <class Visit>
+void forEachElementNamed(pugi::xml_node root, std::string_view localName, Visit&& visit) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (hasLocalName(node, localName)) {
+            if constexpr (std::is_same_v<decltype(visit(node)), bool>) {
+                if (!visit(node)) return;
+            } else {
+                visit(node);
+            }
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node != root && !node.next_sibling()) node = node.parent();
+        if (node == root) break;
+        node = node.next_sibling();
+    }
+}
+
+// The attribute of that full name, or nothing when the element has none.
+std::optional<std::string_view> attributeNamed(pugi::xml_node element, std::string_view fullName);
+
+// Decimal digits with an optional sign, white space around them ignored; nothing for anything
+// else, and for values beyond the range of long long, which no index or format id reaches.
+std::optional<long long> parseXmlInteger(std::string_view text);
+
+// The text and CDATA below `node`, in document order, appended to `out`.
+void appendTextOf(pugi::xml_node node, std::string& out);
+// The text below `node` without copying when it is a single text node; otherwise it is
+// gathered in `scratch` and the view refers there.
+std::string_view textOf(pugi::xml_node node, std::string& scratch);
+
+// For every element named `localName` below `root`, in document order, appends the text below
+// it; an element nested in another of the same name gives its text again, as the rule reads. The
+// length is measured before anything is written: when `out` would grow beyond `limitBytes`,
+// nothing is appended and the answer is false.
+bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName, std::string& out,
+                                std::size_t limitBytes);

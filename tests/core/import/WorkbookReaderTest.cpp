@@ -1,0 +1,424 @@
+#include "core/import/WorkbookReader.h"
+
+#include <gtest/gtest.h>
+
+#include "CraftedZip.h"
+#include "core/import/DateStyles.h"
+#include "core/import/ImportError.h"
+#include "core/import/SerialDate.h"
+#include "core/import/ZipArchive.h"
+
+namespace {
+
+using Grid = std::vector<std::vector<std::string>>;
+using crafted::Entry;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// The workbook's parts with one replaced or added.
+std::vector<Entry> with(std::vector<Entry> entries, Entry part) {
+    for (Entry& entry : entries) {
+        if (entry.name == part.name) {
+            entry = std::move(part);
+            return entries;
+        }
+    }
+    entries.push_back(std::move(part));
+    return entries;
+}
+
+std::vector<Entry> without(std::vector<Entry> entries, std::string_view name) {
+    std::erase_if(entries, [&](const Entry& entry) { return entry.name == name; });
+    return entries;
+}
+
+Grid gridOf(const std::vector<Entry>& entries, std::string* sheetName = nullptr) {
+    const std::string bytes = crafted::zipBytes(entries);
+    XlsxArchive archive = openArchive(bytes);
+    Grid grid;
+    const std::string name = readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
+        grid.emplace_back(cells.begin(), cells.end());
+    });
+    if (sheetName) *sheetName = name;
+    return grid;
+}
+
+Grid gridOfRows(std::string_view rowElements) { return gridOf(crafted::workbookEntries(rowElements)); }
+
+std::string failureOf(const std::vector<Entry>& entries) {
+    try {
+        readWorkbookTable(crafted::zipBytes(entries), "w.xlsx");
+    } catch (const ImportError& error) {
+        return error.message();
+    }
+    return "read";
+}
+
+// Rows of one inline-string cell each: "<row><c t=\"inlineStr\"><is><t>...</t></is></c></row>".
+std::string inlineRows(std::initializer_list<std::string_view> texts) {
+    std::string rows;
+    for (const std::string_view text : texts)
+        rows += "<row><c t=\"inlineStr\"><is><t>" + std::string(text) + "</t></is></c></row>";
+    return rows;
+}
+
+std::string numberRows(std::size_t count, std::string_view cell = "<c><v>1</v></c>") {
+    std::string rows;
+    rows.reserve(count * (cell.size() + 11));
+    for (std::size_t i = 0; i < count; ++i) rows.append("<row>").append(cell).append("</row>");
+    return rows;
+}
+
+TEST(ReadWorkbookTable, GivesTheSameTableAsTheTableAssembly) {
+    const std::string bytes = crafted::zipBytes(crafted::workbookEntries(
+        inlineRows({" Posting  Date ", "2023-03-15"}) + "<row><c r=\"A3\"><v>45000.5</v></c></row>"));
+    const SourceTable table = readWorkbookTable(bytes, "ledger.xlsx");
+    EXPECT_EQ(table.fileName(), "ledger.xlsx");
+    EXPECT_EQ(table.sheetName(), "Ledger");
+    EXPECT_EQ(table.headers(), std::vector<std::string>{"Posting  Date"});
+    EXPECT_EQ(table.columns(), std::vector<std::string>{"postingdate"});
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(table.row(1).valueOf("postingdate"), "45000.5");
+    EXPECT_EQ(table.row(1).rowNumber(), 3);
+}
+
+TEST(ReadFirstWorksheet, FindsTheFirstListedSheetThroughItsRelationship) {
+    const std::string relationships = crafted::relationshipsXml(
+        "<Relationship Id=\"rId2\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId7\" Target=\"worksheets/data.xml\"/>"
+        "<Relationship Id=\"rId8\" Target=\"/xl/worksheets/absolute.xml\"/>"
+        "<Relationship Id=\"rId9\" Target=\"../other/s.xml\"/>"
+        "<Relationship Id=\"rId10\" Target=\"\"/>");
+    const std::string rows = inlineRows({"h", "1"});
+    const struct {
+        const char* name;
+        std::string sheets;
+        const char* part;          // where the rows are
+        const char* expectedName;  // of the sheet
+    } cases[] = {
+        {"relative target", "<sheet name=\"A\" r:id=\"rId7\"/><sheet name=\"B\" r:id=\"rId2\"/>",
+         "xl/worksheets/data.xml", "A"},
+        {"hidden first sheet", "<sheet name=\"Hidden\" state=\"hidden\" r:id=\"rId7\"/><sheet name=\"B\" r:id=\"rId2\"/>",
+         "xl/worksheets/data.xml", "Hidden"},
+        {"absolute target", "<sheet name=\"A\" r:id=\"rId8\"/>", "xl/worksheets/absolute.xml", "A"},
+        {"target above xl/", "<sheet name=\"A\" r:id=\"rId9\"/>", "other/s.xml", "A"},
+        {"id under another prefix", "<sheet name=\"A\" x:id=\"rId7\" xmlns:x=\"urn:x\"/>", "xl/worksheets/data.xml",
+         "A"},
+        {"no relationship with that id", "<sheet name=\"A\" r:id=\"rId5\"/>", "xl/worksheets/sheet1.xml", "A"},
+        {"empty target", "<sheet name=\"A\" r:id=\"rId10\"/>", "xl/worksheets/sheet1.xml", "A"},
+        {"no id", "<sheet name=\"A\"/>", "xl/worksheets/sheet1.xml", "A"},
+        {"no name", "<sheet r:id=\"rId7\"/>", "xl/worksheets/data.xml", "Sheet1"},
+        {"prefixed elements", "<x:sheet xmlns:x=\"urn:x\" name=\"A\" r:id=\"rId7\"/>", "xl/worksheets/data.xml",
+         "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries = {
+            crafted::stored("xl/workbook.xml", crafted::workbookXml(c.sheets)),
+            crafted::stored("xl/_rels/workbook.xml.rels", relationships),
+            crafted::stored(c.part, crafted::worksheetXml(rows)),
+        };
+        std::string sheetName;
+        EXPECT_EQ(gridOf(entries, &sheetName), (Grid{{"h"}, {"1"}}));
+        EXPECT_EQ(sheetName, c.expectedName);
+    }
+}
+
+TEST(ReadFirstWorksheet, ReadsSheet1WithoutARelationshipsPart) {
+    const std::vector<Entry> entries = without(crafted::workbookEntries(inlineRows({"h", "1"})), "xl/_rels/workbook.xml.rels");
+    EXPECT_EQ(gridOf(entries), (Grid{{"h"}, {"1"}}));
+}
+
+TEST(ReadFirstWorksheet, RefusesMissingPartsAndSheets) {
+    const std::vector<Entry> good = crafted::workbookEntries(inlineRows({"h", "1"}));
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* expected;
+    } cases[] = {
+        {"no workbook part", without(good, "xl/workbook.xml"), "The XLSX file is missing xl/workbook.xml."},
+        {"no sheet element", with(good, crafted::stored("xl/workbook.xml", crafted::workbookXml(""))),
+         "No worksheet was found in this XLSX file."},
+        {"no worksheet part", without(good, "xl/worksheets/sheet1.xml"),
+         "The XLSX file is missing xl/worksheets/sheet1.xml."},
+        {"header row only", crafted::workbookEntries(inlineRows({"h"})),
+         "The file needs a header row and at least one data row."},
+        {"blank rows only", crafted::workbookEntries("<row><c><v> </v></c></row><row/>"),
+         "The file needs a header row and at least one data row."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), c.expected);
+    }
+}
+
+TEST(ParseWorkbookPart, RefusesDeclarationsBeforeParsingAndMalformedPartsByName) {
+    const std::vector<Entry> good = crafted::workbookEntries("<row><c t=\"s\"><v>0</v></c></row>" + inlineRows({"1"}));
+    const Entry sharedStrings = crafted::stored("xl/sharedStrings.xml", crafted::sharedStringsXml("<si><t>h</t></si>"));
+    const Entry styles = crafted::stored("xl/styles.xml", crafted::stylesXml({"0"}));
+    const std::vector<Entry> full = with(with(good, sharedStrings), styles);
+    ASSERT_EQ(failureOf(full), "read");
+
+    const auto replaced = [&](const char* name, std::string text) { return with(full, crafted::stored(name, text)); };
+    const std::string doctype = "<?xml version=\"1.0\"?><!doctype x [<!entity a \"b\">]><x/>";
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* expected;
+    } cases[] = {
+        {"lower-case DOCTYPE in the workbook", replaced("xl/workbook.xml", doctype),
+         "The XLSX file contains unsupported XML declarations."},
+        {"ENTITY alone, in the styles", replaced("xl/styles.xml", "<styleSheet><!ENTITY x></styleSheet>"),
+         "The XLSX file contains unsupported XML declarations."},
+        {"declaration inside a comment of the sheet",
+         replaced("xl/worksheets/sheet1.xml", crafted::worksheetXml("<!-- <!DocType x> -->")),
+         "The XLSX file contains unsupported XML declarations."},
+        {"workbook", replaced("xl/workbook.xml", "<workbook><sheets>"),
+         "The XLSX file contains invalid workbook metadata."},
+        {"relationships", replaced("xl/_rels/workbook.xml.rels", "<Relationships></Relationship>"),
+         "The XLSX file contains invalid workbook relationships."},
+        {"shared strings", replaced("xl/sharedStrings.xml", "<sst><si><t>a</si></sst>"),
+         "The XLSX file contains invalid shared strings."},
+        {"styles", replaced("xl/styles.xml", "<styleSheet"), "The XLSX file contains invalid styles."},
+        {"truncated worksheet", replaced("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v>"),
+         "The XLSX file contains invalid first worksheet."},
+        {"two root elements", replaced("xl/worksheets/sheet1.xml", crafted::worksheetXml("") + "<worksheet/>"),
+         "The XLSX file contains invalid first worksheet."},
+        {"text after the root", replaced("xl/worksheets/sheet1.xml", crafted::worksheetXml("") + "garbage"),
+         "The XLSX file contains invalid first worksheet."},
+        {"U+0000 in a text", replaced("xl/sharedStrings.xml", std::string("<sst><si><t>a\0b</t></si></sst>", 30)),
+         "The XLSX file contains invalid shared strings."},
+        {"control character", replaced("xl/sharedStrings.xml", "<sst><si><t>a\x01</t></si></sst>"),
+         "The XLSX file contains invalid shared strings."},
+        {"empty part", replaced("xl/styles.xml", ""), "The XLSX file contains invalid styles."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), c.expected);
+    }
+}
+
+TEST(ParseWorkbookPart, ReadsAByteOrderMarkAndRepairsMalformedUtf8) {
+    const std::vector<Entry> entries = with(
+        crafted::workbookEntries("<row><c t=\"s\"><v>0</v></c></row>" + inlineRows({"1"})),
+        crafted::stored("xl/sharedStrings.xml", "\xEF\xBB\xBF" + crafted::sharedStringsXml("<si><t>caf\xE9</t></si>")));
+    EXPECT_EQ(gridOf(entries), (Grid{{"caf\xEF\xBF\xBD"}, {"1"}}));
+}
+
+TEST(ReadSheetRows, PlacesCellsByTheirColumnAndDropsBlankRows) {
+    const struct {
+        const char* name;
+        std::string rows;
+        Grid expected;
+    } cases[] = {
+        {"a gap at B", "<row><c r=\"A1\"><v>a</v></c><c r=\"C1\"><v>c</v></c></row>", {{"a", "", "c"}}},
+        {"no references", "<row><c><v>0</v></c><c><v>1</v></c><c><v>2</v></c></row>", {{"0", "1", "2"}}},
+        {"reference then none", "<row><c r=\"c5\"><v>C</v></c><c><v>D</v></c></row>", {{"", "", "C", "D"}}},
+        {"later cell in the same column wins", "<row><c r=\"B1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
+         {{"", "2"}}},
+        {"beyond XFD ignored", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE5\"><v>x</v></c><c r=\"ZZZZZZ1\"><v>z</v></c></row>",
+         {{"a"}}},
+        {"blank and empty rows dropped", "<row/><row><c><v>\xC2\xA0 </v></c></row><row><c r=\"B9\"><v>b</v></c></row>",
+         {{"", "b"}}},
+        {"prefixed elements", "<x:row xmlns:x=\"urn:x\"><x:c><x:v>p</x:v></x:c></x:row>", {{"p"}}},
+        {"value text in pieces", "<row><c><v>1<![CDATA[2]]>3</v></c></row>", {{"123"}}},
+        {"white space kept", "<row><c t=\"inlineStr\"><is><r><t>a</t></r><r><t xml:space=\"preserve\"> </t></r>"
+                             "<r><t>b</t></r></is></c></row>",
+         {{"a b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gridOfRows(c.rows), c.expected);
+    }
+}
+
+TEST(ReadSheetRows, GivesAbsentRowsNoRowNumber) {
+    const std::string bytes = crafted::zipBytes(crafted::workbookEntries(
+        "<row r=\"1\"><c><v>h</v></c></row><row r=\"2\"><c><v>1</v></c></row><row r=\"10\"><c><v>2</v></c></row>"));
+    const SourceTable table = readWorkbookTable(bytes, "w.xlsx");
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(table.row(1).rowNumber(), 3);
+    EXPECT_EQ(table.row(1).valueOf("h"), "2");
+}
+
+TEST(ReadSheetRows, TurnsEachCellTypeIntoItsText) {
+    const Entry sharedStrings = crafted::stored(
+        "xl/sharedStrings.xml",
+        crafted::sharedStringsXml("<si><t>plain</t></si><si><r><t>rich </t></r><r><t>text</t></r>"
+                                  "<rPh><t>phonetic</t></rPh></si><si><t>&lt;&amp;&#x263A;</t></si>"));
+    const struct {
+        const char* name;
+        const char* cell;
+        const char* expected;
+    } cases[] = {
+        {"shared string", "<c t=\"s\"><v>0</v></c>", "plain"},
+        {"rich and phonetic runs joined", "<c t=\"s\"><v> 1 </v></c>", "rich textphonetic"},
+        {"entities resolved", "<c t=\"s\"><v>2</v></c>", "<&\xE2\x98\xBA"},
+        {"shared index out of range", "<c t=\"s\"><v>3</v></c>", ""},
+        {"negative shared index", "<c t=\"s\"><v>-1</v></c>", ""},
+        {"shared index not a number", "<c t=\"s\"><v>x</v></c>", ""},
+        {"boolean 1", "<c t=\"b\"><v>1</v></c>", "TRUE"},
+        {"boolean 0", "<c t=\"b\"><v>0</v></c>", "FALSE"},
+        {"boolean without value", "<c t=\"b\"/>", "FALSE"},
+        {"error", "<c t=\"e\"><v>#DIV/0!</v></c>", ""},
+        {"formula keeps its cached value", "<c t=\"str\"><f>A1&amp;B1</f><v>ab</v></c>", "ab"},
+        {"number as written", "<c><v>1E-3</v></c>", "1E-3"},
+        {"ISO date cell stays text", "<c t=\"d\"><v>2023-03-15T00:00:00</v></c>", "2023-03-15T00:00:00"},
+        {"inline string in CDATA", "<c t=\"inlineStr\"><is><t><![CDATA[a<b]]></t></is></c>", "a<b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries =
+            with(crafted::workbookEntries(std::string("<row>") + c.cell + "<c><v>x</v></c></row>"), sharedStrings);
+        EXPECT_EQ(gridOf(entries), (Grid{{c.expected, "x"}}));
+    }
+}
+
+TEST(ReadSheetRows, TurnsSerialNumbersOfDateStylesIntoDates) {
+    // Style i uses the i-th format id; custom formats 164 to 169 follow.
+    const Entry styles = crafted::stored(
+        "xl/styles.xml",
+        crafted::stylesXml({"0", "14", "164", "2", "165", "166", "167", "168", "22", "x", "14", "169"},
+                           "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+                           "<numFmt numFmtId=\"165\" formatCode=\"&quot;Days &quot;0\"/>"
+                           "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/>"
+                           "<numFmt numFmtId=\"167\" formatCode=\"[Red]0.00\"/>"
+                           "<numFmt numFmtId=\"168\" formatCode=\"0.00\\h\"/>"
+                           "<numFmt numFmtId=\"22\" formatCode=\"0.00\"/>"
+                           "<numFmt numFmtId=\"169\"/>"));
+    const struct {
+        const char* name;
+        const char* style;
+        const char* expected;
+    } cases[] = {
+        {"general", "0", "45000"},
+        {"built-in 14", "1", "2023-03-15"},
+        {"custom dd/mm/yyyy", "2", "2023-03-15"},
+        {"built-in 2, a number", "3", "45000"},
+        {"letters only inside quotes", "4", "45000"},
+        {"[h]:mm, an elapsed time", "5", "2023-03-15"},
+        {"[Red]0.00", "6", "45000"},
+        {"escaped letter", "7", "45000"},
+        {"built-in id reused by a custom number format", "8", "2023-03-15"},
+        {"style without an integer format id", "9", "45000"},
+        {"style index with white space", " 10 ", "2023-03-15"},
+        {"custom format without a code", "11", "45000"},
+        {"style beyond the list", "12", "45000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries = with(
+            crafted::workbookEntries(std::string("<row><c s=\"") + c.style + "\"><v>45000</v></c></row>"), styles);
+        EXPECT_EQ(gridOf(entries), (Grid{{c.expected}}));
+    }
+}
+
+TEST(ReadSheetRows, CountsDatesFrom1904WhenTheWorkbookSaysSo) {
+    const Entry styles = crafted::stored("xl/styles.xml", crafted::stylesXml({"14"}));
+    for (const char* flag : {"1", "TRUE", "true"}) {
+        SCOPED_TRACE(flag);
+        const std::vector<Entry> entries = with(
+            with(crafted::workbookEntries("<row><c s=\"0\"><v>0</v></c></row>"), styles),
+            crafted::stored("xl/workbook.xml",
+                              crafted::workbookXml("<sheet name=\"A\" r:id=\"rId1\"/>",
+                                                   std::string("<workbookPr date1904=\"") + flag + "\"/>")));
+        EXPECT_EQ(gridOf(entries), (Grid{{"1904-01-01"}}));
+    }
+    const std::vector<Entry> otherwise = with(crafted::workbookEntries("<row><c s=\"0\"><v>0</v></c></row>"), styles);
+    EXPECT_EQ(gridOf(otherwise), (Grid{{"1899-12-30"}}));
+}
+
+TEST(ReadSheetRows, ReadsWithoutSharedStringsOrStyles) {
+    EXPECT_EQ(gridOfRows("<row><c t=\"s\"><v>0</v></c><c s=\"1\"><v>45000</v></c></row>"), (Grid{{"", "45000"}}));
+}
+
+TEST(ReadSheetRows, AllowsAtMost200000Rows) {
+    EXPECT_EQ(failureOf(crafted::workbookEntries(numberRows(200000))), "read");
+    EXPECT_EQ(failureOf(crafted::workbookEntries(numberRows(200001))), "The file has more than 200000 rows.");
+    // Blank rows do not count.
+    EXPECT_EQ(failureOf(crafted::workbookEntries(numberRows(200000) + numberRows(10, "<c/>"))), "read");
+}
+
+// Many cells referring to one long shared string would copy it into every cell of the table.
+TEST(ReadSheetRows, RefusesCellTextsBeyond64MiB) {
+    const Entry oneMiB = crafted::stored(
+        "xl/sharedStrings.xml", crafted::sharedStringsXml("<si><t>" + std::string(kMiB, 'f') + "</t></si><si><t>f</t></si>"));
+    const std::string rows = numberRows(64, "<c t=\"s\"><v>0</v></c>");
+    EXPECT_EQ(failureOf(with(crafted::workbookEntries(rows), oneMiB)), "read") << "exactly 64 MiB";
+    EXPECT_EQ(failureOf(with(crafted::workbookEntries(rows + "<row><c t=\"s\"><v>1</v></c></row>"), oneMiB)),
+              "This XLSX workbook expands beyond the safe limit.");
+    // Nested text elements repeat their text: 40 levels over a 2 MiB text.
+    std::string nested = std::string(2 * kMiB, 'n');
+    for (int i = 0; i < 40; ++i) nested = "<t>" + nested + "</t>";
+    EXPECT_EQ(failureOf(with(crafted::workbookEntries(numberRows(2, "<c t=\"s\"><v>0</v></c>")),
+                             crafted::stored("xl/sharedStrings.xml", crafted::sharedStringsXml("<si>" + nested + "</si>")))),
+              "This XLSX workbook expands beyond the safe limit.");
+    EXPECT_EQ(failureOf(crafted::workbookEntries("<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>")),
+              "This XLSX workbook expands beyond the safe limit.");
+}
+
+TEST(ReadSheetRows, JoinsNestedTextElementsAsTheRuleReads) {
+    EXPECT_EQ(gridOfRows("<row><c t=\"inlineStr\"><is><t>a<t>b</t>c</t></is></c></row>"), (Grid{{"abcb"}}));
+}
+
+TEST(ColumnIndexOf, ReadsTheLeadingLettersInBase26) {
+    const struct {
+        const char* reference;
+        long long expected;
+    } cases[] = {
+        {"A1", 0}, {"Z9", 25}, {"AA1", 26}, {"xfd1048576", 16383}, {"XFE1", 16384},
+        {"1A", -1}, {"", -1}, {"$A$1", -1}, {"ZZZZZZZZZZZZZZZ1", 1048576}, {"BGQCV1", 1048575}, {"BGQCW1", 1048576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        EXPECT_EQ(columnIndexOf(c.reference), c.expected);
+    }
+}
+
+TEST(SerialToDateText, CountsDaysFromTheBaseDate) {
+    const struct {
+        const char* text;
+        bool date1904;
+        const char* expected;
+    } cases[] = {
+        {"45000", false, "2023-03-15"},
+        {"45000.75", false, "2023-03-15"},
+        {" 4.5E4 ", false, "2023-03-15"},
+        {"+45000", false, "2023-03-15"},
+        {"61", false, "1900-03-01"},
+        {"1", false, "1899-12-31"},
+        {"0.9999999999", false, "1899-12-31"},
+        {"-1", false, "1899-12-29"},
+        {"-0.5", false, "1899-12-29"},
+        {"2958465", false, "9999-12-31"},
+        {"2958466", false, "10000-01-01"},
+        {"2958467", false, "2958467"},
+        {"1e-400", false, "1899-12-30"},
+        {"1e400", false, "1e400"},
+        {"abc", false, "abc"},
+        {"45000x", false, "45000x"},
+        {"0", true, "1904-01-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(serialToDateText(c.text, c.date1904), c.expected);
+    }
+}
+
+TEST(IsDateFormatCode, LooksAtWhatRemainsOutsideLiteralsEscapesAndBrackets) {
+    const struct {
+        const char* code;
+        bool expected;
+    } cases[] = {
+        {"yyyy-mm-dd", true},      {"[$-409]mmm d", true},  {"[h]:mm", true},        {"hh:mm:ss", true},
+        {"0.00", false},           {"[Red]0.00", false},    {"\"Days \"0", false},   {"#,##0.00\" USD\"", false},
+        {"0\\d", false},           {"\"[\"d", true},        {"[d", true},            {"", false},
+        {"0.00%", false},          {"General", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(isDateFormatCode(c.code), c.expected);
+    }
+}
+
+}  // namespace
