@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "core/import/Whitespace.h"
 #include "core/session/AnalysisError.h"
 #include "tool/BenfordTest.h"
+#include "tool/DuplicateIndex.h"
 #include "tool/ValueParsing.h"
 
 namespace {
@@ -84,45 +84,11 @@ void appendNormalizedText(std::string_view lower, std::string& out) {
     }
 }
 
-// "[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?" with white space around it.
-std::optional<double> readDecimal(std::string_view text) {
-    const std::string_view trimmed = trimText(text);
-    std::size_t i = 0;
-    const auto digitsFrom = [&](std::size_t at) {
-        std::size_t end = at;
-        while (end < trimmed.size() && trimmed[end] >= '0' && trimmed[end] <= '9') ++end;
-        return end - at;
-    };
-    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) ++i;
-    const std::size_t numberStart = i;
-    const std::size_t intDigits = digitsFrom(i);
-    i += intDigits;
-    std::size_t fractionDigits = 0;
-    if (i < trimmed.size() && trimmed[i] == '.') {
-        fractionDigits = digitsFrom(i + 1);
-        i += 1 + fractionDigits;
-    }
-    if (intDigits == 0 && fractionDigits == 0) return std::nullopt;
-    if (i < trimmed.size() && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < trimmed.size() && (trimmed[j] == '+' || trimmed[j] == '-')) ++j;
-        const std::size_t exponentDigits = digitsFrom(j);
-        if (exponentDigits == 0) return std::nullopt;
-        i = j + exponentDigits;
-    }
-    if (i != trimmed.size()) return std::nullopt;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(trimmed.data() + numberStart, trimmed.data() + i, value);
-    if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
-    else if (ec != std::errc() || ptr != trimmed.data() + i) return std::nullopt;
-    return trimmed[0] == '-' ? -value : value;
-}
-
 double approvalLimitOf(const ValuesById& values) {
     const auto found = values.find("threshold");
     std::string text = found == values.end() ? std::string() : found->second;
     std::replace(text.begin(), text.end(), ',', '.');
-    return readDecimal(text).value_or(kDefaultLimit);
+    return parseDecimal(text).value_or(kDefaultLimit);
 }
 
 std::string_view valueOr(const ValuesById& values, const std::string& key) {
@@ -138,7 +104,7 @@ std::optional<std::size_t> columnOf(const SourceTable& table, std::string_view k
 
 struct Columns {
     std::optional<std::size_t> amount, date, account, desc, user, id;
-    bool dateMapped, accountMapped, descMapped, userMapped, idMapped;
+    bool dateMapped, descMapped, userMapped, idMapped;
 };
 
 class Journal {
@@ -152,7 +118,6 @@ public:
         columns_.user = columnOf(table, key("user"));
         columns_.id = columnOf(table, key("id"));
         columns_.dateMapped = !key("date").empty();
-        columns_.accountMapped = !key("account").empty();
         columns_.descMapped = !key("desc").empty();
         columns_.userMapped = !key("user").empty();
         columns_.idMapped = !key("id").empty();
@@ -175,47 +140,6 @@ public:
 private:
     const SourceTable& table_;
     Columns columns_;
-};
-
-// The last row of every duplicate key. It keeps part of a hash and a row per key instead of the
-// key texts, which for 200,000 rows would cost more than the table itself; equal hashes are
-// confirmed by comparing the keys, the stored row's rebuilt, so a collision is never a duplicate.
-class DuplicateIndex {
-public:
-    explicit DuplicateIndex(std::size_t expectedKeys) {
-        std::size_t capacity = 16;
-        while (capacity < expectedKeys * 2) capacity *= 2;
-        slots_.assign(capacity, Slot{0, kEmpty});
-        mask_ = capacity - 1;
-    }
-
-    // Records `row` under `key` and returns the row stored before it for an equal key.
-    template <typename KeyOfRow>
-    std::optional<std::uint32_t> replace(std::string_view key, std::uint32_t row, KeyOfRow keyOfRow) {
-        const std::uint64_t fullHash = std::hash<std::string_view>()(key);
-        const auto hash = static_cast<std::uint32_t>(fullHash >> 32);
-        for (std::size_t i = fullHash & mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.row == kEmpty) {
-                slot = Slot{hash, row};
-                return std::nullopt;
-            }
-            if (slot.hash == hash && keyOfRow(slot.row) == key) {
-                const std::uint32_t previous = slot.row;
-                slot.row = row;
-                return previous;
-            }
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-    struct Slot {
-        std::uint32_t hash;  // the bits the slot position does not use
-        std::uint32_t row;
-    };
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
 };
 
 int signalCount(std::uint8_t signals) { return __builtin_popcount(signals); }
@@ -297,7 +221,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
 
     std::vector<double> magnitudes;
     magnitudes.reserve(rowCount);
-    DuplicateIndex duplicates(rowCount);
+    DuplicateIndex<> duplicates(rowCount);
     std::unordered_map<std::string_view, std::size_t> posterCounts;
     std::string lowerDescription;
     std::string key;

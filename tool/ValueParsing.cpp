@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/import/Whitespace.h"
 
@@ -257,6 +258,39 @@ std::string groupThousands(std::string_view integerDigits) {
 }
 
 }  // namespace
+
+std::optional<double> parseDecimal(std::string_view text) {
+    const std::string_view trimmed = trimText(text);
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < trimmed.size() && trimmed[end] >= '0' && trimmed[end] <= '9') ++end;
+        return end - at;
+    };
+    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) ++i;
+    const std::size_t numberStart = i;
+    const std::size_t intDigits = digitsFrom(i);
+    i += intDigits;
+    std::size_t fractionDigits = 0;
+    if (i < trimmed.size() && trimmed[i] == '.') {
+        fractionDigits = digitsFrom(i + 1);
+        i += 1 + fractionDigits;
+    }
+    if (intDigits == 0 && fractionDigits == 0) return std::nullopt;
+    if (i < trimmed.size() && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < trimmed.size() && (trimmed[j] == '+' || trimmed[j] == '-')) ++j;
+        const std::size_t exponentDigits = digitsFrom(j);
+        if (exponentDigits == 0) return std::nullopt;
+        i = j + exponentDigits;
+    }
+    if (i != trimmed.size()) return std::nullopt;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(trimmed.data() + numberStart, trimmed.data() + i, value);
+    if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+    else if (ec != std::errc() || ptr != trimmed.data() + i) return std::nullopt;
+    return trimmed[0] == '-' ? -value : value;
+}
 
 std::optional<double> parseAmount(std::string_view text) {
     if (text.empty()) return std::nullopt;
