@@ -1,0 +1,21 @@
+// How the widgets look in a theme: a palette for Qt's own drawing and one style sheet for the
+// cards, buttons, chips and fields, keyed by object names and the "kind"/"role"/"tone" properties
+// the widgets set.
+#pragma once
+
+#include <QPalette>
+#include <QString>
+
+#include "core/ui/Theme.h"
+
+// The typeface of every text; its files are compiled in.
+inline constexpr char kFontFamily[] = "Public Sans";
+inline constexpr int kBaseFontPixels = 14;
+
+// Registers the compiled-in Public Sans files; false when one could not be read.
+bool loadFonts();
+// Public Sans, the Fusion style: the same look on every platform.
+void prepareApplication();
+
+QPalette paletteFor(const Theme& theme);
+QString styleSheetFor(const Theme& theme);

@@ -1,0 +1,31 @@
+#include "core/ui/ErrorBanner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/IconWidget.h"
+#include "core/ui/UiText.h"
+
+ErrorBanner::ErrorBanner(ToolSession& session, QWidget* parent)
+    : QFrame(parent), session_(session), text_(new QLabel(this)) {
+    setObjectName("errorBanner");
+    text_->setObjectName("errorText");
+    text_->setWordWrap(true);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->addWidget(new IconWidget(IconName::error, IconRole::bad, 20, this), 0, Qt::AlignTop);
+    layout->addWidget(text_, 1);
+    connect(&session_, &ToolSession::changed, this, &ErrorBanner::refresh);
+    refresh();
+}
+
+void ErrorBanner::refresh() {
+    const auto& error = session_.error();
+    text_->setText(error ? toQString(*error) : QString());
+    setAccessibleName(text_->text());
+    setVisible(error.has_value());
+}

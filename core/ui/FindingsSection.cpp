@@ -1,0 +1,57 @@
+#include "core/ui/FindingsSection.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/FilterChips.h"
+#include "core/ui/FindingCard.h"
+#include "core/l10n/Localizer.h"
+#include "core/ui/ResultSelection.h"
+
+FindingsSection::FindingsSection(ToolSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), cardsLayout_(new QVBoxLayout), note_(new QLabel(this)) {
+    setObjectName("findingsSection");
+    auto* heading = new QLabel(translate("Findings"), this);
+    heading->setObjectName("findingsHeading");
+    heading->setProperty("role", "sectionTitle");
+    note_->setObjectName("findingsNote");
+    note_->setProperty("role", "muted");
+    note_->setWordWrap(true);
+    cardsLayout_->setContentsMargins(0, 0, 0, 0);
+    cardsLayout_->setSpacing(8);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(heading);
+    layout->addWidget(new FilterChips(session, this));
+    layout->addLayout(cardsLayout_);
+    layout->addWidget(note_);
+    connect(&session_, &ToolSession::changed, this, &FindingsSection::refresh);
+    refresh();
+}
+
+void FindingsSection::refresh() {
+    const auto& result = session_.result();
+    setVisible(result && !result->findings.empty());
+    if (result == shown_ && session_.severityFilter() == shownFilter_) return;
+    shown_ = result;
+    shownFilter_ = session_.severityFilter();
+
+    for (QWidget* card : cards_) delete card;
+    cards_.clear();
+    note_->hide();
+    if (!result) return;
+    const VisibleFindings visible = visibleFindings(*result, shownFilter_);
+    for (const Finding* finding : visible.shown) {
+        cards_.push_back(new FindingCard(*finding, this));
+        cardsLayout_->addWidget(cards_.back());
+    }
+    if (visible.total > visible.shown.size()) {
+        note_->setText(QStringLiteral("Showing %1 of %2. The printable report lists them all.")
+                           .arg(visible.shown.size())
+                           .arg(visible.total));
+        note_->show();
+    }
+}

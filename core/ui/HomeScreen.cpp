@@ -1,0 +1,47 @@
+#include "core/ui/HomeScreen.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/ui/ResultsView.h"
+#include "core/ui/ToolPage.h"
+#include "core/ui/TopBar.h"
+
+HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker& checker,
+                       std::function<void()> onRun, QWidget* parent)
+    : QWidget(parent),
+      topBar_(new TopBar(session, localizer, checker, this)),
+      toolPage_(new ToolPage(session, std::move(onRun), this)),
+      divider_(new QWidget(this)),
+      resultsView_(new ResultsView(session, this)) {
+    setObjectName("homeScreen");
+    divider_->setObjectName("divider");
+    divider_->setFixedWidth(1);
+    divider_->setAttribute(Qt::WA_StyledBackground);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(toolPage_);
+    body->addWidget(divider_);
+    body->addWidget(resultsView_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar_);
+    layout->addLayout(body, 1);
+    setWideLayout(true);
+}
+
+void HomeScreen::setWideLayout(bool wide) {
+    wide_ = wide;
+    topBar_->setWideLayout(wide);
+    divider_->setVisible(wide);
+    resultsView_->setVisible(wide);
+    if (wide) {
+        toolPage_->setFixedWidth(kToolPageWidth);
+    } else {
+        toolPage_->setMinimumWidth(0);
+        toolPage_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}

@@ -1,0 +1,37 @@
+// The home screen: the top bar over the main screen, with the results view beside it in a wide
+// window (a 440-pixel column, a 1-pixel divider, the results filling the rest) or the main
+// screen alone in a narrow one.
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+class Localizer;
+class ResultsView;
+class ToolPage;
+class ToolSession;
+class TopBar;
+class UpdateChecker;
+
+class HomeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kToolPageWidth = 440;  // logical pixels, in the wide layout
+
+    HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker& checker, std::function<void()> onRun,
+               QWidget* parent = nullptr);
+
+    ToolPage* toolPage() const { return toolPage_; }
+    ResultsView* resultsView() const { return resultsView_; }
+    bool isWideLayout() const { return wide_; }
+    void setWideLayout(bool wide);
+
+private:
+    TopBar* topBar_;
+    ToolPage* toolPage_;
+    QWidget* divider_;
+    ResultsView* resultsView_;
+    bool wide_ = true;
+};

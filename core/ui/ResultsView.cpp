@@ -1,0 +1,120 @@
+#include "core/ui/ResultsView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/FindingsSection.h"
+#include "core/ui/IconWidget.h"
+#include "core/ui/MetricGrid.h"
+#include "core/ui/ResultSelection.h"
+#include "core/ui/SaveOutput.h"
+#include "core/ui/TableSection.h"
+#include "core/ui/UiText.h"
+
+namespace {
+
+constexpr int kEmblemSize = 64;  // logical pixels
+
+}  // namespace
+
+ResultsView::ResultsView(ToolSession& session, QWidget* parent) : QStackedWidget(parent), session_(session) {
+    setObjectName("resultsView");
+    emptyState_ = createEmptyState();
+    content_ = createContent();
+    addWidget(emptyState_);
+    addWidget(content_);
+    connect(&session_, &ToolSession::changed, this, &ResultsView::refresh);
+    refresh();
+}
+
+QWidget* ResultsView::createEmptyState() {
+    auto* page = new QWidget(this);
+    page->setObjectName("resultsEmptyState");
+    auto* title = new QLabel(translate("Your results will appear here"), page);
+    title->setObjectName("emptyTitle");
+    title->setProperty("role", "sectionTitle");
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
+    auto* text = new QLabel(translate("Add your file, check the options and run.\nTry \"Sample\" to see how it works."), page);
+    text->setObjectName("emptyText");
+    text->setProperty("role", "muted");
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    layout->addWidget(new IconWidget(IconName::checklist, IconRole::muted, kEmblemSize, page), 0, Qt::AlignHCenter);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* ResultsView::createContent() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("resultsScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* column = new QWidget;
+    column->setObjectName("resultsContent");
+    summary_ = new QLabel(column);
+    summary_->setObjectName("summary");
+    summary_->setWordWrap(true);
+    summary_->setTextFormat(Qt::PlainText);
+
+    auto* reportButton = new QPushButton(makeIcon(IconName::printer, IconRole::link), translate("Printable report"), column);
+    reportButton->setObjectName("reportButton");
+    reportButton->setProperty("kind", "outlined");
+    exportCsvButton_ = new QPushButton(makeIcon(IconName::download, IconRole::link), translate("Export CSV"), column);
+    exportCsvButton_->setObjectName("exportCsvButton");
+    exportCsvButton_->setProperty("kind", "outlined");
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    actions->addWidget(reportButton);
+    actions->addWidget(exportCsvButton_);
+    actions->addStretch(1);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addWidget(new MetricGrid(session_, column));
+    layout->addWidget(summary_);
+    layout->addLayout(actions);
+    layout->addWidget(new FindingsSection(session_, column));
+    layout->addWidget(new TableSection(session_, column));
+    layout->addStretch(1);
+    scroll->setWidget(column);
+
+    connect(reportButton, &QPushButton::clicked, this, &ResultsView::saveReport);
+    connect(exportCsvButton_, &QPushButton::clicked, this, &ResultsView::exportCsv);
+    return scroll;
+}
+
+void ResultsView::refresh() {
+    const auto& result = session_.result();
+    setCurrentWidget(result ? content_ : emptyState_);
+    if (!result) return;
+    summary_->setText(translated(result->summary));
+    exportCsvButton_->setVisible(selectedTableIndex(*result, session_.tableIndex()).has_value());
+}
+
+void ResultsView::saveReport() {
+    if (session_.result()) ::saveReport(this, session_.tool(), session_.result());
+}
+
+void ResultsView::exportCsv() {
+    const auto& result = session_.result();
+    if (!result) return;
+    if (const auto table = selectedTableIndex(*result, session_.tableIndex())) {
+        ::exportCsv(this, session_.tool(), result, *table);
+    }
+}

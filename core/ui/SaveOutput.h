@@ -1,0 +1,27 @@
+// The one save step for everything the program writes: the save dialog, an atomic write on a
+// worker, and a notice in the window's transient bar. Cancelling writes and shows nothing; a
+// write that fails leaves any old file whole and says so in the bar.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "core/results/AnalysisResult.h"
+
+class QWidget;
+struct ToolDefinition;
+
+// `makeText` runs on the worker, so large exports leave the window responsive. The notice is
+// shown only while `view` is still on screen.
+void saveOutputFile(QWidget* view, const QString& proposedName, std::function<std::string()> makeText,
+                    const QString& savedMessage);
+
+// One result table as CSV.
+void exportCsv(QWidget* view, const ToolDefinition& tool, std::shared_ptr<const AnalysisResult> result,
+               std::size_t tableIndex);
+// The whole result as the printable HTML report.
+void saveReport(QWidget* view, const ToolDefinition& tool, std::shared_ptr<const AnalysisResult> result);

@@ -1,0 +1,10 @@
+// Renders the program's main states to PNG files, for looking at them without a desktop: empty,
+// sample loaded, results in the wide layout (1280×720), the narrow layout (800×720) with its
+// results page, the dark theme, and Arabic laid out right to left.
+#pragma once
+
+#include <QString>
+
+// Writes the pictures into `folder` (created when missing); returns the process exit code.
+// Needs a QApplication prepared with prepareApplication().
+int renderScreenshots(const QString& folder);

@@ -1,0 +1,44 @@
+// The selected result table: its title, or a segmented selector when the result has several
+// tables; the search field, emptied whenever the selected table changes; the table's first 200
+// matching rows; and a note when more rows match.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "core/results/AnalysisResult.h"
+
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ResultTableView;
+class ToolSession;
+
+class TableSection : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TableSection(ToolSession& session, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    void rebuildSelector();
+
+    ToolSession& session_;
+    QLabel* title_;
+    QWidget* segments_;
+    QHBoxLayout* segmentsLayout_;
+    std::vector<QPushButton*> segmentButtons_;
+    QLineEdit* search_;
+    ResultTableView* table_;
+    QLabel* note_;
+    std::shared_ptr<const AnalysisResult> shown_;
+    std::optional<std::size_t> shownTable_;
+    std::string shownSearch_;
+};

@@ -1,0 +1,96 @@
+#include "core/ui/ToolPage.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/ErrorBanner.h"
+#include "core/ui/Icons.h"
+#include "core/ui/InputCard.h"
+#include "core/ui/OptionCard.h"
+#include "core/ui/UiText.h"
+
+namespace {
+
+constexpr int kMaxContentWidth = 720;  // logical pixels; the narrow layout does not stretch further
+
+QLabel* wrappedLabel(const QString& text, const char* objectName, const char* role, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setProperty("role", role);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* parent)
+    : QScrollArea(parent), session_(session) {
+    setObjectName("toolPage");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* content = new QWidget;
+    content->setObjectName("pageContent");
+    content->setMaximumWidth(kMaxContentWidth);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+
+    const ToolDefinition& tool = session.tool();
+    layout->addWidget(wrappedLabel(translated(tool.tagline), "tagline", "heading", content));
+    layout->addWidget(wrappedLabel(translated(tool.description), "description", "muted", content));
+    int number = 1;
+    for (const InputSpec& slot : tool.inputs) {
+        inputCards_.push_back(new InputCard(session, number++, slot, content));
+        layout->addWidget(inputCards_.back());
+    }
+    optionCard_ = new OptionCard(session, content);
+    layout->addWidget(optionCard_);
+    errorBanner_ = new ErrorBanner(session, content);
+    layout->addWidget(errorBanner_);
+    busyIndicator_ = new QProgressBar(content);
+    busyIndicator_->setObjectName("busyIndicator");
+    busyIndicator_->setRange(0, 0);
+    busyIndicator_->setTextVisible(false);
+    layout->addWidget(busyIndicator_);
+
+    runButton_ = new QPushButton(makeIcon(IconName::play, IconRole::onPrimary), translated(tool.runLabel), content);
+    runButton_->setObjectName("runButton");
+    runButton_->setProperty("kind", "filled");
+    layout->addWidget(runButton_);
+    QLabel* privacyNote =
+        wrappedLabel(translate("Your files are read on this device and never uploaded."), "privacyNote", "small", content);
+    privacyNote->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(privacyNote);
+    layout->addStretch(1);
+
+    setWidget(content);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(runButton_, &QPushButton::clicked, this, [onRun = std::move(onRun)] { onRun(); });
+    connect(&session_, &ToolSession::changed, this, &ToolPage::refresh);
+    refresh();
+}
+
+InputCard* ToolPage::inputCardAt(const QPoint& position) const {
+    for (InputCard* card : inputCards_) {
+        if (card->rect().contains(card->mapFrom(this, position))) return card;
+    }
+    return inputCards_.empty() ? nullptr : inputCards_.front();
+}
+
+void ToolPage::refresh() {
+    busyIndicator_->setVisible(session_.busy());
+    runButton_->setEnabled(session_.canRun() && !session_.busy());
+
+    // Option fields created anew join the Tab chain at its end; put them back in screen order.
+    std::vector<QWidget*> chain;
+    for (const InputCard* card : inputCards_) chain.push_back(card->chooseButton());
+    for (QWidget* editor : optionCard_->editors()) chain.push_back(editor);
+    chain.push_back(runButton_);
+    for (std::size_t index = 1; index < chain.size(); ++index) QWidget::setTabOrder(chain[index - 1], chain[index]);
+}

@@ -1,0 +1,39 @@
+// The working side of the program: the tool's heading and description, one card per input slot,
+// the option fields, the last problem, the busy indicator, the run button and the privacy note,
+// in one scrolling column. Everything it shows comes from the tool definition and the session.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QScrollArea>
+
+class ErrorBanner;
+class InputCard;
+class OptionCard;
+class QProgressBar;
+class QPushButton;
+class ToolSession;
+
+class ToolPage : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // `onRun` is the frame's run action, called by the run button.
+    ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* parent = nullptr);
+
+    const std::vector<InputCard*>& inputCards() const { return inputCards_; }
+    // The card under `position` (in this page's coordinates), else the first one.
+    InputCard* inputCardAt(const QPoint& position) const;
+    QPushButton* runButton() const { return runButton_; }
+
+    void refresh();
+
+private:
+    ToolSession& session_;
+    std::vector<InputCard*> inputCards_;
+    OptionCard* optionCard_;
+    ErrorBanner* errorBanner_;
+    QProgressBar* busyIndicator_;
+    QPushButton* runButton_;
+};
