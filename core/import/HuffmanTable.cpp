@@ -24,11 +24,13 @@ std::uint32_t reverseBits(std::uint32_t code, unsigned length) {
 
 HuffmanTable::HuffmanTable() : entries_(1, 0) {}
 
-HuffmanTable::HuffmanTable(std::span<const std::uint8_t> codeLengths, IncompleteCode rule) {
-    rebuild(codeLengths, rule);
+HuffmanTable::HuffmanTable(std::span<const std::uint8_t> codeLengths, IncompleteCode rule,
+                           std::span<const std::uint8_t> extraBits) {
+    rebuild(codeLengths, rule, extraBits);
 }
 
-void HuffmanTable::rebuild(std::span<const std::uint8_t> codeLengths, IncompleteCode rule) {
+void HuffmanTable::rebuild(std::span<const std::uint8_t> codeLengths, IncompleteCode rule,
+                           std::span<const std::uint8_t> extraBits) {
     std::array<unsigned, kMaxCodeBits + 1> codesOfLength{};
     unsigned longest = 0;
     for (const std::uint8_t length : codeLengths) {
@@ -63,25 +65,34 @@ void HuffmanTable::rebuild(std::span<const std::uint8_t> codeLengths, Incomplete
     longestCode_ = longest;
     indexMask_ = static_cast<std::uint32_t>(tableSize - 1);
     entries_.resize(tableSize);
-    if (incomplete) {
-        std::fill(entries_.begin(), entries_.end(), 0);
+
+    // Symbols in canonical order: shorter codes first, by symbol within one length.
+    std::array<std::size_t, kMaxCodeBits + 2> nextOfLength{};
+    for (unsigned length = 1; length <= longest; ++length) {
+        nextOfLength[length + 1] = nextOfLength[length] + codesOfLength[length];
+    }
+    sortedSymbols_.resize(nextOfLength[longest + 1]);
+    for (std::size_t symbol = 0; symbol < codeLengths.size(); ++symbol) {
+        if (codeLengths[symbol] != 0) {
+            sortedSymbols_[nextOfLength[codeLengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
+        }
     }
 
-    // Canonical order: shorter codes first, and by symbol within one length.
-    std::array<std::uint32_t, kMaxCodeBits + 2> nextCode{};
+    // The table for codes of up to n bits is the table for shorter codes twice over, plus the codes
+    // of exactly n bits at their own index; so it grows by doubling, and patterns that no code
+    // reaches stay 0 from the one-entry start.
+    entries_[0] = 0;
+    std::size_t filledSize = 1;
+    std::size_t sortedIndex = 0;
+    std::uint32_t code = 0;
     for (unsigned length = 1; length <= longest; ++length) {
-        nextCode[length] = (nextCode[length - 1] + codesOfLength[length - 1]) << 1;
-    }
-    for (std::size_t symbol = 0; symbol < codeLengths.size(); ++symbol) {
-        const unsigned length = codeLengths[symbol];
-        if (length == 0) {
-            continue;
-        }
-        const std::uint32_t entry = (length << kSymbolBits) | static_cast<std::uint32_t>(symbol);
-        const std::size_t stride = std::size_t{1} << length;
-        for (std::size_t index = reverseBits(nextCode[length]++, length); index < tableSize;
-             index += stride) {
-            entries_[index] = entry;
+        std::copy_n(entries_.begin(), filledSize, entries_.begin() + static_cast<std::ptrdiff_t>(filledSize));
+        filledSize *= 2;
+        code <<= 1;
+        for (unsigned i = 0; i < codesOfLength[length]; ++i, ++code) {
+            const std::uint16_t symbol = sortedSymbols_[sortedIndex++];
+            const unsigned withExtra = length + (symbol < extraBits.size() ? extraBits[symbol] : 0);
+            entries_[reverseBits(code, length)] = (withExtra << kWithExtraShift) | (length << kSymbolBits) | symbol;
         }
     }
 }

@@ -10,8 +10,11 @@
 class HuffmanTable {
 public:
     static constexpr unsigned kMaxCodeBits = 15;
-    // An entry holds the code length above these bits and the symbol below them; 0 means no code.
+    // An entry holds the symbol in its low 16 bits and the code length above them; its top byte
+    // holds the code length plus the symbol's extra bits, so a decoder can step over both at once.
+    // 0 means that no code reaches the entry.
     static constexpr unsigned kSymbolBits = 16;
+    static constexpr unsigned kWithExtraShift = 24;
 
     // How an incomplete code (one that leaves bit patterns unused) is judged.
     enum class IncompleteCode {
@@ -22,10 +25,13 @@ public:
     // An empty table: every lookup gives 0.
     HuffmanTable();
     // Raises DeflateFormatError for a length above 15, an over-full code or a refused incomplete one.
-    HuffmanTable(std::span<const std::uint8_t> codeLengths, IncompleteCode rule);
+    // `extraBits`, when given, holds the number of extra bits that follow each symbol's code.
+    HuffmanTable(std::span<const std::uint8_t> codeLengths, IncompleteCode rule,
+                 std::span<const std::uint8_t> extraBits = {});
 
     // Replaces the code, reusing the table's memory.
-    void rebuild(std::span<const std::uint8_t> codeLengths, IncompleteCode rule);
+    void rebuild(std::span<const std::uint8_t> codeLengths, IncompleteCode rule,
+                 std::span<const std::uint8_t> extraBits = {});
 
     unsigned longestCode() const { return longestCode_; }
     std::uint32_t lookup(std::uint64_t bits) const { return entries_[bits & indexMask_]; }
@@ -34,11 +40,13 @@ public:
     const std::uint32_t* entries() const { return entries_.data(); }
     std::uint32_t indexMask() const { return indexMask_; }
 
-    static unsigned codeLength(std::uint32_t entry) { return entry >> kSymbolBits; }
     static unsigned symbol(std::uint32_t entry) { return entry & ((1u << kSymbolBits) - 1); }
+    static unsigned codeLength(std::uint32_t entry) { return (entry >> kSymbolBits) & 0xFF; }
+    static unsigned lengthWithExtra(std::uint32_t entry) { return entry >> kWithExtraShift; }
 
 private:
     unsigned longestCode_ = 0;
     std::uint32_t indexMask_ = 0;
     std::vector<std::uint32_t> entries_;
+    std::vector<std::uint16_t> sortedSymbols_;  // kept between rebuilds, like the entries
 };

@@ -62,6 +62,28 @@ constexpr std::array<CodeBase, kLastDistanceSymbol + 1> kDistanceCodes = {{
     {4097, 11}, {6145, 11}, {8193, 12},  {12289, 12}, {16385, 13}, {24577, 13},
 }};
 
+// Extra bits after each symbol's code, for tables that let the fast loop step over code and
+// extra bits at once. Symbols without meaning (286, 287, 30, 31) have none.
+constexpr std::array<std::uint8_t, kFixedLitLenCodes> kLitLenExtraBits = [] {
+    std::array<std::uint8_t, kFixedLitLenCodes> bits{};
+    for (unsigned symbol = kFirstLengthSymbol; symbol <= kLastLengthSymbol; ++symbol)
+        bits[symbol] = kLengthCodes[symbol - kFirstLengthSymbol].extraBits;
+    return bits;
+}();
+constexpr std::array<std::uint8_t, kFixedDistanceCodes> kDistanceExtraBits = [] {
+    std::array<std::uint8_t, kFixedDistanceCodes> bits{};
+    for (unsigned symbol = 0; symbol <= kLastDistanceSymbol; ++symbol)
+        bits[symbol] = kDistanceCodes[symbol].extraBits;
+    return bits;
+}();
+
+// The extra bits of the symbol whose entry was looked up at `bits`.
+inline std::uint32_t extraValue(std::uint64_t bits, std::uint32_t entry) {
+    const unsigned extraCount = HuffmanTable::lengthWithExtra(entry) - HuffmanTable::codeLength(entry);
+    return static_cast<std::uint32_t>((bits >> HuffmanTable::codeLength(entry)) &
+                                      ((std::uint64_t{1} << extraCount) - 1));
+}
+
 // The fast loop refills once per symbol, one symbol ahead, so it needs input for two bulk loads.
 // Its output room covers the longest match plus what a chunked copy writes past its end: up to
 // 15 bytes, or the 48 bytes copied before the length is even looked at.
@@ -90,7 +112,7 @@ const HuffmanTable& fixedLitLenTable() {
         std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
-        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kLitLenExtraBits);
     }();
     return table;
 }
@@ -99,7 +121,7 @@ const HuffmanTable& fixedDistanceTable() {
     static const HuffmanTable table = [] {
         std::array<std::uint8_t, kFixedDistanceCodes> lengths{};
         lengths.fill(5);
-        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kDistanceExtraBits);
     }();
     return table;
 }
@@ -304,9 +326,10 @@ BlockEnd StreamDecoder::dynamicBlock() {
     }
 
     const std::span<const std::uint8_t> allLengths(lengths.data(), lengthCount);
-    litLenTable_.rebuild(allLengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit);
-    distanceTable_.rebuild(allLengths.subspan(litLenCount),
-                           HuffmanTable::IncompleteCode::acceptedWhenOneBit);
+    litLenTable_.rebuild(allLengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
+                         kLitLenExtraBits);
+    distanceTable_.rebuild(allLengths.subspan(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
+                           kDistanceExtraBits);
     return huffmanBlock(litLenTable_, distanceTable_);
 }
 
@@ -334,29 +357,31 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
         if (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
             // Each pass refills once, after its symbol, and looks up the next literal/length code
             // before copying, so the table load overlaps the copy.
-            in.refill();
+            in.refillBulk();
             std::uint32_t entry = litLenEntries[in.bits() & litLenMask];
             for (;;) {
                 // The bits match no code of this table.
                 if (entry == 0) {
                     return stopAt(BlockEnd::stopped);
                 }
-                in.consume(HuffmanTable::codeLength(entry));
+                // A length code is stepped over together with its extra bits.
+                const std::uint64_t lengthBits = in.bits();
+                in.consume(HuffmanTable::lengthWithExtra(entry));
                 unsigned symbol = HuffmanTable::symbol(entry);
                 if (symbol < kEndOfBlock) {
                     *out++ = static_cast<std::uint8_t>(symbol);
                     // Literals come in runs, and the refill left bits for two more codes.
                     entry = litLenEntries[in.bits() & litLenMask];
                     if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
-                        in.consume(HuffmanTable::codeLength(entry));
+                        in.consume(HuffmanTable::lengthWithExtra(entry));
                         *out++ = static_cast<std::uint8_t>(entry);
                         entry = litLenEntries[in.bits() & litLenMask];
                         if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
-                            in.consume(HuffmanTable::codeLength(entry));
+                            in.consume(HuffmanTable::lengthWithExtra(entry));
                             *out++ = static_cast<std::uint8_t>(entry);
                         }
                     }
-                    in.refill();
+                    in.refillBulk();
                     entry = litLenEntries[in.bits() & litLenMask];
                 } else {
                     if (symbol == kEndOfBlock) {
@@ -366,26 +391,26 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
                     if (symbol > kLastLengthSymbol) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    const CodeBase lengthCode = kLengthCodes[symbol - kFirstLengthSymbol];
-                    const std::size_t length = lengthCode.base + in.take(lengthCode.extraBits);
+                    const std::size_t length =
+                        kLengthCodes[symbol - kFirstLengthSymbol].base + extraValue(lengthBits, entry);
 
                     entry = distanceEntries[in.bits() & distanceMask];
                     if (entry == 0) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    in.consume(HuffmanTable::codeLength(entry));
+                    const std::uint64_t distanceBits = in.bits();
+                    in.consume(HuffmanTable::lengthWithExtra(entry));
                     symbol = HuffmanTable::symbol(entry);
                     // Distance symbols 30 and 31 can be coded but have no meaning.
                     if (symbol > kLastDistanceSymbol) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    const CodeBase distanceCode = kDistanceCodes[symbol];
-                    const std::size_t distanceBytes = distanceCode.base + in.take(distanceCode.extraBits);
+                    const std::size_t distanceBytes = kDistanceCodes[symbol].base + extraValue(distanceBits, entry);
                     // A reference to before the start of the output.
                     if (distanceBytes > static_cast<std::size_t>(out - base)) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    in.refill();
+                    in.refillBulk();
                     entry = litLenEntries[in.bits() & litLenMask];
                     copyMatchFast(out, distanceBytes, length);
                     out += length;

@@ -28,18 +28,23 @@ public:
     // Tops the buffer up to at least 56 bits, or as far as the input goes.
     void refill() {
         if (bytesLeft() >= kBulkLoadBytes) {
-            std::uint64_t word;
-            std::memcpy(&word, next_, sizeof word);
-            // Bits above bitCount_ already hold the same later input, so OR-ing it again is harmless.
-            bits_ |= word << bitCount_;
-            next_ += (63 - bitCount_) >> 3;
-            bitCount_ |= kBitsAfterRefill;
+            refillBulk();
             return;
         }
         while (bitCount_ <= 56 && next_ != end_) {
             bits_ |= std::uint64_t{*next_++} << bitCount_;
             bitCount_ += 8;
         }
+    }
+
+    // refill() for a caller that knows at least kBulkLoadBytes are left: no test, no loop.
+    void refillBulk() {
+        std::uint64_t word;
+        std::memcpy(&word, next_, sizeof word);
+        // Bits above bitCount_ already hold the same later input, so OR-ing it again is harmless.
+        bits_ |= word << bitCount_;
+        next_ += (63 - bitCount_) >> 3;
+        bitCount_ |= kBitsAfterRefill;
     }
 
     void consume(unsigned count) {

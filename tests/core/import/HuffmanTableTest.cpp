@@ -33,7 +33,7 @@ void expectEveryEntryMatchesItsCode(const HuffmanTable& table, const std::vector
             std::uint32_t reversed = 0;
             for (unsigned bit = 0; bit < code.length; ++bit) reversed |= ((code.bits >> bit) & 1) << (code.length - 1 - bit);
             if (code.length != 0 && (index & ((1u << code.length) - 1)) == reversed)
-                expected = (code.length << 16) | static_cast<std::uint32_t>(symbol);
+                expected = (code.length << 24) | (code.length << 16) | static_cast<std::uint32_t>(symbol);
         }
         ASSERT_EQ(table.lookup(index), expected) << "index " << index;
     }
@@ -51,9 +51,9 @@ TEST(HuffmanTable, EntriesFollowTheCanonicalCode) {
         SCOPED_TRACE(table.longestCode());
         expectEveryEntryMatchesItsCode(table, lengths);
     }
-    EXPECT_EQ(HuffmanTable(std::vector<std::uint8_t>{3, 3, 3, 3, 3, 2, 4, 4}, Rule::refused).lookup(0b0000),
-              (2u << 16) | 5u)
-        << "F has code 00, the only 2-bit code";
+    const auto f = HuffmanTable(std::vector<std::uint8_t>{3, 3, 3, 3, 3, 2, 4, 4}, Rule::refused).lookup(0b0000);
+    EXPECT_EQ(HuffmanTable::symbol(f), 5u) << "F has code 00, the only 2-bit code";
+    EXPECT_EQ(HuffmanTable::codeLength(f), 2u);
 }
 
 TEST(HuffmanTable, UnusableCodesFailWithTheirText) {
@@ -85,8 +85,21 @@ TEST(HuffmanTable, UnusableCodesFailWithTheirText) {
 TEST(HuffmanTable, ALoneOneBitCodeLeavesTheOtherPatternEmpty) {
     const HuffmanTable table(std::vector<std::uint8_t>{0, 0, 1}, Rule::acceptedWhenOneBit);
     EXPECT_EQ(table.longestCode(), 1u);
-    EXPECT_EQ(table.lookup(0), (1u << 16) | 2u);
+    EXPECT_EQ(HuffmanTable::symbol(table.lookup(0)), 2u);
+    EXPECT_EQ(HuffmanTable::codeLength(table.lookup(0)), 1u);
     EXPECT_EQ(table.lookup(1), 0u);
+}
+
+TEST(HuffmanTable, EntriesCarryTheCodeLengthPlusExtraBits) {
+    const std::vector<std::uint8_t> lengths{2, 2, 2, 2};
+    const std::vector<std::uint8_t> extraBits{0, 1, 13, 5};
+    const HuffmanTable table(lengths, Rule::refused, extraBits);
+    for (unsigned index = 0; index < 4; ++index) {
+        const auto entry = table.lookup(index);
+        SCOPED_TRACE(HuffmanTable::symbol(entry));
+        EXPECT_EQ(HuffmanTable::codeLength(entry), 2u);
+        EXPECT_EQ(HuffmanTable::lengthWithExtra(entry), 2u + extraBits[HuffmanTable::symbol(entry)]);
+    }
 }
 
 TEST(HuffmanTable, NoCodesGiveAnEmptyTable) {
