@@ -21,18 +21,23 @@ public:
         mask_ = capacity - 1;
     }
 
-    // Records `row` under `key` and returns the row stored before it for an equal key.
-    template <typename KeyOfRow>
-    std::optional<std::uint32_t> replace(std::string_view key, std::uint32_t row, KeyOfRow keyOfRow) {
-        const std::uint64_t fullHash = Hash()(key);
-        const auto hash = static_cast<std::uint32_t>(fullHash >> 32);
-        for (std::size_t i = fullHash & mask_;; i = (i + 1) & mask_) {
+    static std::uint64_t hashOf(std::string_view key) { return Hash()(key); }
+
+    // Asks for the slot of a key to come, so that its read is under way before it is needed.
+    void prefetch(std::uint64_t keyHash) const { __builtin_prefetch(&slots_[keyHash & mask_]); }
+
+    // Records `row` under its key's hash and returns the row stored before it for an equal key;
+    // `sameKey(storedRow, row)` compares the keys themselves.
+    template <typename SameKey>
+    std::optional<std::uint32_t> replace(std::uint64_t keyHash, std::uint32_t row, SameKey sameKey) {
+        const auto hash = static_cast<std::uint32_t>(keyHash >> 32);
+        for (std::size_t i = keyHash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (slot.row == kEmpty) {
                 slot = Slot{hash, row};
                 return std::nullopt;
             }
-            if (slot.hash == hash && keyOfRow(slot.row) == key) {
+            if (slot.hash == hash && sameKey(slot.row, row)) {
                 const std::uint32_t previous = slot.row;
                 slot.row = row;
                 return previous;

@@ -13,6 +13,7 @@
 #include "core/session/AnalysisError.h"
 #include "tool/BenfordTest.h"
 #include "tool/DuplicateIndex.h"
+#include "tool/RowRanges.h"
 #include "tool/ValueParsing.h"
 
 namespace {
@@ -126,6 +127,11 @@ public:
     std::string_view cell(std::size_t row, const std::optional<std::size_t>& column) const {
         return column ? table_.cell(row, *column) : std::string_view();
     }
+    // The lower-cased description, or "" when the column is not mapped.
+    void lowerDescription(std::size_t row, std::string& lower) const {
+        lower.clear();
+        if (columns_.descMapped) lowerForMatching(cell(row, columns_.desc), lower);
+    }
     // Account, "|", the amount's shortest text, "|", the normalised description. Neither of the
     // last two can hold "|", so equal keys mean equal parts.
     void duplicateKey(std::size_t row, double amount, std::string_view lowerDescription,
@@ -175,6 +181,41 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
     return text;
 }
 
+// The signals of every row, and the order in which rows got their first signal: the main tests
+// in row order, then rows first flagged as outliers, then rows first flagged for their poster.
+class RowSignals {
+public:
+    enum Pass : std::uint8_t { mainTests, outliers, posters, passCount };
+
+    explicit RowSignals(std::size_t rowCount) : signals_(rowCount, 0), firstPass_(rowCount, 0) {}
+
+    void add(std::size_t row, Signal signal, Pass pass) {
+        if (signals_[row] == 0) firstPass_[row] = pass;
+        signals_[row] |= signal;
+    }
+    void addDuplicate(std::size_t row, int earlierRowNumber) {
+        add(row, duplicateEntry, mainTests);
+        duplicateOf_[static_cast<std::uint32_t>(row)] = earlierRowNumber;
+    }
+    std::uint8_t of(std::size_t row) const { return signals_[row]; }
+    int duplicateOf(std::size_t row) const {
+        const auto found = duplicateOf_.find(static_cast<std::uint32_t>(row));
+        return found == duplicateOf_.end() ? 0 : found->second;
+    }
+    std::vector<std::uint32_t> flaggedOrder() const {
+        std::vector<std::uint32_t> order;
+        for (std::uint8_t pass = mainTests; pass < passCount; ++pass)
+            for (std::size_t row = 0; row < signals_.size(); ++row)
+                if (signals_[row] != 0 && firstPass_[row] == pass) order.push_back(static_cast<std::uint32_t>(row));
+        return order;
+    }
+
+private:
+    std::vector<std::uint8_t> signals_;
+    std::vector<std::uint8_t> firstPass_;
+    std::unordered_map<std::uint32_t, int> duplicateOf_;  // row -> row number of the earlier entry
+};
+
 // Linear interpolation between the two nearest ranks of an ascending list.
 double percentileOfSorted(const std::vector<double>& sorted, double share) {
     const double x = static_cast<double>(sorted.size() - 1) * share;
@@ -186,6 +227,131 @@ double percentileOfSorted(const std::vector<double>& sorted, double share) {
 double medianOfSorted(const std::vector<double>& sorted) {
     const std::size_t n = sorted.size();
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+
+// The main pass: amounts, tests 1-4, the duplicate key's hash and the poster counts. Rows are
+// independent here, so the pass runs in row ranges on several threads and joins in row order.
+struct MainPass {
+    std::vector<double> amounts;           // signed, per row; NaN where the row is not tested
+    std::vector<double> magnitudes;        // one per tested row
+    std::vector<std::uint32_t> testedRows;
+    std::vector<std::uint64_t> keyHashes;  // per tested row
+    std::unordered_map<std::string_view, std::size_t> posterCounts;
+
+    void append(MainPass&& part) {
+        magnitudes.insert(magnitudes.end(), part.magnitudes.begin(), part.magnitudes.end());
+        testedRows.insert(testedRows.end(), part.testedRows.begin(), part.testedRows.end());
+        keyHashes.insert(keyHashes.end(), part.keyHashes.begin(), part.keyHashes.end());
+        for (const auto& [poster, count] : part.posterCounts) posterCounts[poster] += count;
+    }
+};
+
+DateOrderHint dateOrderOf(const Journal& journal, std::size_t rowCount) {
+    if (!journal.columns().dateMapped) return DateOrderHint::none;
+    DateOrderVotes votes;
+    for (std::size_t i = 0; i < rowCount; ++i) votes.add(journal.cell(i, journal.columns().date));
+    return votes.result();
+}
+
+// Rows [begin, end); writes only those rows' amounts and signals.
+void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
+              std::vector<double>& amounts, RowSignals& signals, MainPass& part) {
+    const Columns& col = journal.columns();
+    part.magnitudes.reserve(end - begin);
+    part.testedRows.reserve(end - begin);
+    part.keyHashes.reserve(end - begin);
+    std::string lower;
+    std::string key;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto amount = parseAmount(journal.cell(i, col.amount));
+        if (!amount || *amount == 0) continue;
+        const double a = *amount;
+        const double m = std::fabs(a);
+        amounts[i] = a;
+        part.magnitudes.push_back(m);
+        part.testedRows.push_back(static_cast<std::uint32_t>(i));
+
+        if (m >= kRoundUnit && std::fmod(m, kRoundUnit) == 0) signals.add(i, roundAmount, RowSignals::mainTests);
+        if (limit > 0 && m < limit && m >= kJustBelowShare * limit)
+            signals.add(i, justBelowLimit, RowSignals::mainTests);
+        if (col.dateMapped) {
+            if (const auto date = parseDate(journal.cell(i, col.date), hint)) {
+                const unsigned weekday = std::chrono::weekday(std::chrono::sys_days(*date)).iso_encoding();
+                if (weekday >= 6) signals.add(i, weekendPosting, RowSignals::mainTests);
+            }
+        }
+        journal.lowerDescription(i, lower);
+        if (col.descMapped && hasSensitiveWord(lower)) signals.add(i, sensitiveWording, RowSignals::mainTests);
+        journal.duplicateKey(i, a, lower, key);
+        part.keyHashes.push_back(DuplicateIndex<>::hashOf(key));
+        if (col.userMapped) ++part.posterCounts[journal.cell(i, col.user)];
+    }
+}
+
+MainPass runMainPass(const Journal& journal, std::size_t rowCount, double limit, RowSignals& signals) {
+    const DateOrderHint hint = dateOrderOf(journal, rowCount);
+    MainPass pass;
+    pass.amounts.assign(rowCount, std::numeric_limits<double>::quiet_NaN());
+    const std::size_t partCount = rowPartsFor(rowCount);
+    std::vector<MainPass> parts(partCount);
+    forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        testRows(journal, begin, end, limit, hint, pass.amounts, signals, parts[part]);
+    });
+    for (auto& part : parts) pass.append(std::move(part));
+    return pass;
+}
+
+// Each repeat names the nearest earlier row with the same key. Probing runs apart from the main
+// pass so that the index's next slots can be fetched ahead: random reads of a large index would
+// otherwise dominate the whole analysis.
+void markDuplicates(const Journal& journal, const SourceTable& table, const MainPass& pass,
+                    RowSignals& signals) {
+    constexpr std::size_t kPrefetchDistance = 16;
+    DuplicateIndex<> index(pass.testedRows.size());
+    std::string lower;
+    std::string keyA;
+    std::string keyB;
+    const auto sameKey = [&](std::uint32_t a, std::uint32_t b) {
+        journal.lowerDescription(a, lower);
+        journal.duplicateKey(a, pass.amounts[a], lower, keyA);
+        journal.lowerDescription(b, lower);
+        journal.duplicateKey(b, pass.amounts[b], lower, keyB);
+        return keyA == keyB;
+    };
+    for (std::size_t k = 0; k < pass.testedRows.size(); ++k) {
+        if (k + kPrefetchDistance < pass.keyHashes.size()) index.prefetch(pass.keyHashes[k + kPrefetchDistance]);
+        const std::uint32_t row = pass.testedRows[k];
+        if (const auto earlier = index.replace(pass.keyHashes[k], row, sameKey))
+            signals.addDuplicate(row, table.row(*earlier).rowNumber());
+    }
+}
+
+void markLargeAmounts(const MainPass& pass, const std::vector<double>& sortedMagnitudes, RowSignals& signals) {
+    if (sortedMagnitudes.size() < kMinAmountsForOutliers) return;
+    const double percentile = percentileOfSorted(sortedMagnitudes, kOutlierPercentile);
+    const double median = medianOfSorted(sortedMagnitudes);
+    for (std::size_t i = 0; i < pass.amounts.size(); ++i) {
+        const double m = std::isnan(pass.amounts[i]) ? 0 : std::fabs(pass.amounts[i]);
+        if (m > 0 && m >= percentile && m > kOutlierMedianFactor * median)
+            signals.add(i, largeAmount, RowSignals::outliers);
+    }
+}
+
+// Every row counts here, tested or not: a poster seen only on untested rows has a count of 0.
+void markRarePosters(const Journal& journal, std::size_t rowCount, const MainPass& pass, RowSignals& signals) {
+    if (pass.posterCounts.size() < 2) return;
+    std::size_t tested = 0;
+    for (const auto& [poster, count] : pass.posterCounts) tested += count;
+    if (tested < kMinPostersForRarity) return;
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        const std::string_view poster = journal.cell(i, journal.columns().user);
+        if (poster.empty()) continue;
+        const auto found = pass.posterCounts.find(poster);
+        const std::size_t count = found == pass.posterCounts.end() ? 0 : found->second;
+        if (static_cast<double>(count) / static_cast<double>(tested) < kRarePosterShare)
+            signals.add(i, rarePoster, RowSignals::posters);
+    }
 }
 
 }  // namespace
@@ -202,95 +368,19 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     const double limit = approvalLimitOf(values);
     const std::string limitText = formatNumber(limit, 0);
 
-    DateOrderHint hint = DateOrderHint::none;
-    if (col.dateMapped) {
-        DateOrderVotes votes;
-        for (std::size_t i = 0; i < rowCount; ++i) votes.add(journal.cell(i, col.date));
-        hint = votes.result();
-    }
-
-    // Signed amount per row; NaN where the cell holds none.
-    std::vector<double> amounts(rowCount, std::numeric_limits<double>::quiet_NaN());
-    std::vector<std::uint8_t> signals(rowCount, 0);
-    std::vector<std::uint32_t> flaggedOrder;  // rows in the order of their first signal
-    std::unordered_map<std::uint32_t, int> duplicateOf;  // row -> row number of the earlier entry
-    const auto addSignal = [&](std::size_t row, Signal signal) {
-        if (signals[row] == 0) flaggedOrder.push_back(static_cast<std::uint32_t>(row));
-        signals[row] |= signal;
-    };
-
-    std::vector<double> magnitudes;
-    magnitudes.reserve(rowCount);
-    DuplicateIndex<> duplicates(rowCount);
-    std::unordered_map<std::string_view, std::size_t> posterCounts;
-    std::string lowerDescription;
-    std::string key;
-    std::string storedLower;
-    std::string storedKey;
-    const auto keyOfRow = [&](std::uint32_t row) -> std::string_view {
-        if (col.descMapped) lowerForMatching(journal.cell(row, col.desc), storedLower);
-        journal.duplicateKey(row, amounts[row], col.descMapped ? storedLower : std::string_view(), storedKey);
-        return storedKey;
-    };
-
-    for (std::size_t i = 0; i < rowCount; ++i) {
-        const auto amount = parseAmount(journal.cell(i, col.amount));
-        if (!amount || *amount == 0) continue;
-        const double a = *amount;
-        const double m = std::fabs(a);
-        amounts[i] = a;
-        magnitudes.push_back(m);
-
-        if (m >= kRoundUnit && std::fmod(m, kRoundUnit) == 0) addSignal(i, roundAmount);
-        if (limit > 0 && m < limit && m >= kJustBelowShare * limit) addSignal(i, justBelowLimit);
-        if (col.dateMapped) {
-            if (const auto date = parseDate(journal.cell(i, col.date), hint)) {
-                const unsigned weekday = std::chrono::weekday(std::chrono::sys_days(*date)).iso_encoding();
-                if (weekday >= 6) addSignal(i, weekendPosting);
-            }
-        }
-        lowerDescription.clear();
-        if (col.descMapped) lowerForMatching(journal.cell(i, col.desc), lowerDescription);
-        if (col.descMapped && hasSensitiveWord(lowerDescription)) addSignal(i, sensitiveWording);
-
-        journal.duplicateKey(i, a, lowerDescription, key);
-        if (const auto earlier = duplicates.replace(key, static_cast<std::uint32_t>(i), keyOfRow)) {
-            duplicateOf[static_cast<std::uint32_t>(i)] = table.row(*earlier).rowNumber();
-            addSignal(i, duplicateEntry);
-        }
-        if (col.userMapped) ++posterCounts[journal.cell(i, col.user)];
-    }
-
-    // First-digit counts do not depend on the order of the amounts, so one list serves both.
+    RowSignals signals(rowCount);
+    MainPass pass = runMainPass(journal, rowCount, limit, signals);
+    markDuplicates(journal, table, pass, signals);
+    // First-digit counts do not depend on the order of the amounts, so one sorted list serves both.
+    std::vector<double> magnitudes = std::move(pass.magnitudes);
     std::sort(magnitudes.begin(), magnitudes.end());
-    if (magnitudes.size() >= kMinAmountsForOutliers) {
-        const std::vector<double>& sorted = magnitudes;
-        const double percentile = percentileOfSorted(sorted, kOutlierPercentile);
-        const double median = medianOfSorted(sorted);
-        for (std::size_t i = 0; i < rowCount; ++i) {
-            const double m = std::isnan(amounts[i]) ? 0 : std::fabs(amounts[i]);
-            if (m > 0 && m >= percentile && m > kOutlierMedianFactor * median) addSignal(i, largeAmount);
-        }
-    }
-
-    if (posterCounts.size() >= 2) {
-        std::size_t tested = 0;
-        for (const auto& [poster, count] : posterCounts) tested += count;
-        for (std::size_t i = 0; i < rowCount; ++i) {
-            const std::string_view poster = journal.cell(i, col.user);
-            if (poster.empty()) continue;
-            const auto found = posterCounts.find(poster);
-            const std::size_t count = found == posterCounts.end() ? 0 : found->second;
-            if (tested >= kMinPostersForRarity &&
-                static_cast<double>(count) / static_cast<double>(tested) < kRarePosterShare)
-                addSignal(i, rarePoster);
-        }
-    }
-
+    markLargeAmounts(pass, magnitudes, signals);
+    markRarePosters(journal, rowCount, pass, signals);
     BenfordOutcome benford = benfordFirstDigit(magnitudes);
 
     AnalysisResult result;
     if (benford.finding) result.findings.push_back(*benford.finding);
+    const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
     ResultTable flaggedTable("Flagged entries",
                              {"Row", "Entry", "Date", "Account", "Amount", "User", "Signals"}, true);
     std::size_t textBound = 0;
@@ -302,13 +392,11 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     flaggedTable.reserve(flaggedOrder.size(), textBound);
     std::size_t highCount = 0;
     for (const std::uint32_t i : flaggedOrder) {
-        const int count = signalCount(signals[i]);
+        const int count = signalCount(signals.of(i));
         const Severity grade = gradeOf(count);
         highCount += grade == Severity::high;
-        const auto dup = duplicateOf.find(i);
-        const std::vector<std::string> texts =
-            signalTexts(signals[i], limitText, journal.cell(i, col.desc),
-                        dup == duplicateOf.end() ? 0 : dup->second, journal.cell(i, col.user));
+        const std::vector<std::string> texts = signalTexts(signals.of(i), limitText, journal.cell(i, col.desc),
+                                                           signals.duplicateOf(i), journal.cell(i, col.user));
         const std::string rowNumber = std::to_string(table.row(i).rowNumber());
         flaggedTable.addRow({rowNumber, journal.cell(i, col.id), journal.cell(i, col.date),
                              journal.cell(i, col.account), journal.cell(i, col.amount),
@@ -317,7 +405,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
         if (grade == Severity::low) continue;
         const std::string heading =
             col.idMapped ? std::string(journal.cell(i, col.id)) : "Row " + rowNumber;
-        const double amount = std::isnan(amounts[i]) ? 0 : amounts[i];
+        const double amount = std::isnan(pass.amounts[i]) ? 0 : pass.amounts[i];
         result.findings.push_back(Finding{grade,
                                           heading + ": " + std::to_string(count) + " risk signals",
                                           joined(texts, " \xC2\xB7 "), formatNumber(amount, 2)});

@@ -15,10 +15,12 @@ struct CollidingHash {
 }  // namespace
 
 TEST(DuplicateIndex, ACollisionIsNeverADuplicate) {
+    using Index = DuplicateIndex<CollidingHash>;
     const std::vector<std::string> keys{"a|5|rent", "b|5|rent", "a|5|rent", "a|-5|rent", "a|5|rent"};
-    const auto keyOfRow = [&](std::uint32_t row) -> std::string_view { return keys[row]; };
-    DuplicateIndex<CollidingHash> index(keys.size());
+    const auto sameKey = [&](std::uint32_t a, std::uint32_t b) { return keys[a] == keys[b]; };
+    Index index(keys.size());
     std::vector<std::optional<std::uint32_t>> earlier;
-    for (std::uint32_t row = 0; row < keys.size(); ++row) earlier.push_back(index.replace(keys[row], row, keyOfRow));
+    for (std::uint32_t row = 0; row < keys.size(); ++row)
+        earlier.push_back(index.replace(Index::hashOf(keys[row]), row, sameKey));
     EXPECT_EQ(earlier, (std::vector<std::optional<std::uint32_t>>{std::nullopt, std::nullopt, 0u, std::nullopt, 2u}));
 }

@@ -217,3 +217,24 @@ TEST(EntryTests, DayFirstOrMonthFirstFollowsTheWholeColumn) {
     EXPECT_EQ(signalsOfRow(analyzeCsv(csv), 2), "Posted on a weekend");
     EXPECT_EQ(signalsOfRow(analyzeCsv("amount,date\n1,03/10/2026\n1,10/13/2026\n"), 2), "");
 }
+
+// Large journals are tested in row ranges on several threads; the result must not show it.
+TEST(EntryTests, ALargeJournalGivesTheSameSignalsInRowOrder) {
+    std::string csv = "account,amount,description,user\n";
+    const int rows = 60000;
+    for (int i = 0; i < rows; ++i) {
+        if (i == 10 || i == rows - 10) csv += "6100,5000,Office rent,clerk\n";
+        else if (i == rows / 2) csv += "6800,12.34,plug,clerk\n";
+        else csv += "7000," + std::to_string(i % 9973 + 1) + "." + std::to_string(i % 89 + 10) + ",x" + std::to_string(i) + ",clerk\n";
+    }
+    const AnalysisResult result = analyzeCsv(csv, {{"threshold", "0"}});
+    const ResultTable& table = flaggedTable(result);
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.rowTexts(0)[0], "12");
+    EXPECT_EQ(table.rowTexts(0)[6], "Round amount");
+    EXPECT_EQ(table.rowTexts(1)[0], std::to_string(rows / 2 + 2));
+    EXPECT_EQ(table.rowTexts(1)[6], "Sensitive wording: \"plug\"");
+    EXPECT_EQ(table.rowTexts(2)[0], std::to_string(rows - 10 + 2));
+    EXPECT_EQ(table.rowTexts(2)[6], "Round amount; Same account, amount and text as row 12");
+    EXPECT_EQ(result.metrics[0].value, std::to_string(rows));
+}
