@@ -74,6 +74,8 @@ void AppFrame::rebuild() {
     stack_->addWidget(home_);
     stack_->setCurrentWidget(home_);
     transientBar_->raise();
+    // Keyboard work starts at the first thing to do: choosing a file.
+    if (!home_->toolPage()->inputCards().empty()) home_->toolPage()->inputCards().front()->chooseButton()->setFocus();
 }
 
 void AppFrame::applyTheme() {

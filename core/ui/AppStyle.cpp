@@ -111,12 +111,11 @@ QPushButton[kind="filled"]:hover { background: %primaryHover; border-color: %pri
 QPushButton[kind="filled"]:focus { border: 2px solid %link; }
 QPushButton[kind="filled"]:disabled { background: %disabledFill; border-color: %disabledFill; color: %muted; }
 QPushButton[kind="chip"], QPushButton[kind="segment"] { border: 1px solid %border; background: %surface; padding: 5px 12px; font-weight: 600; }
-QPushButton[kind="chip"] { border-radius: 15px; }
+QPushButton[kind="chip"] { border-radius: 12px; }
 QPushButton[kind="chip"]:checked, QPushButton[kind="segment"]:checked { background: %selected; border: 1px solid %primary; }
 QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px solid %link; }
 QLineEdit, QComboBox { background: %surface; border: 1px solid %border; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid %link; }
-QComboBox::drop-down { border: none; width: 26px; }
 QComboBox QAbstractItemView { background: %surface; border: 1px solid %border; selection-background-color: %selected; selection-color: %text; }
 QMenu { background: %surface; border: 1px solid %border; padding: 4px; }
 QMenu::item { padding: 6px 24px 6px 28px; border-radius: 6px; }
@@ -128,8 +127,18 @@ QProgressBar::chunk { background: %primary; border-radius: 2px; }
 #transientBar { background: %text; border-radius: 8px; }
 #transientBar QLabel { color: %window; background: transparent; }
 QTableView { background: %surface; border: 1px solid %border; border-radius: 8px; gridline-color: %border; }
+QHeaderView { background: %surfaceAlt; border: none; }
+QTableView::item { padding: 0px 6px; }
 QHeaderView::section { background: %surfaceAlt; color: %text; font-weight: 700; border: none; border-right: 1px solid %border; border-bottom: 1px solid %border; padding: 6px 8px; }
 QDialog { background: %surface; }
+QScrollBar:vertical { background: transparent; width: 12px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; }
+QScrollBar::handle { background: %scrollHandle; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover { background: %muted; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
     const std::pair<const char*, QString> values[] = {
         {"%primaryHover", rgba(over(theme.primary, theme.text, 0.12))},
@@ -137,6 +146,7 @@ QDialog { background: %surface; }
         {"%bannerBorder", rgba(bannerBorder)},
         {"%disabledFill", rgba(disabledFill)},
         {"%selected", rgba(theme.primary, 0.18)},
+        {"%scrollHandle", rgba(theme.muted, 0.45)},
         {"%window", rgba(theme.window)},
         {"%surfaceAlt", rgba(theme.surfaceAlt)},
         {"%surface", rgba(theme.surface)},

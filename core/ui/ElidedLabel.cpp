@@ -3,9 +3,12 @@
 #include <QEvent>
 #include <QTextLayout>
 
+#include "core/ui/Label.h"
+
 ElidedLabel::ElidedLabel(int maxLines, QWidget* parent) : QLabel(parent), maxLines_(maxLines) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
+    setAlignment(startAlignment() | Qt::AlignVCenter);
 }
 
 void ElidedLabel::setFullText(const QString& text) {

@@ -6,13 +6,11 @@
 #include "core/session/ToolSession.h"
 #include "core/ui/IconWidget.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 ErrorBanner::ErrorBanner(ToolSession& session, QWidget* parent)
-    : QFrame(parent), session_(session), text_(new QLabel(this)) {
+    : QFrame(parent), session_(session), text_(makeLabel(QString(), "errorText", nullptr, this)) {
     setObjectName("errorBanner");
-    text_->setObjectName("errorText");
-    text_->setWordWrap(true);
-    text_->setTextFormat(Qt::PlainText);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);

@@ -7,6 +7,7 @@
 
 #include "core/ui/ThemeController.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ private:
     Severity severity_;
 };
 
-QLabel* plainLabel(const QString& text, const char* objectName, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 FindingCard::FindingCard(const Finding& finding, QWidget* parent) : QFrame(parent) {
@@ -47,10 +40,8 @@ FindingCard::FindingCard(const Finding& finding, QWidget* parent) : QFrame(paren
     setProperty("card", true);
     setProperty("severity", toQString(severityName(finding.severity)));
 
-    QLabel* title = plainLabel(translated(finding.title), "findingTitle", this);
-    title->setProperty("role", "findingTitle");
-    QLabel* detail = plainLabel(translated(finding.detail), "findingDetail", this);
-    detail->setProperty("role", "muted");
+    QLabel* title = makeLabel(translated(finding.title), "findingTitle", "findingTitle", this);
+    QLabel* detail = makeLabel(translated(finding.detail), "findingDetail", "muted", this);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(title);
@@ -62,9 +53,8 @@ FindingCard::FindingCard(const Finding& finding, QWidget* parent) : QFrame(paren
     layout->addWidget(new SeverityDot(finding.severity, this), 0, Qt::AlignTop);
     layout->addLayout(texts, 1);
     if (finding.amount) {
-        QLabel* amount = plainLabel(toQString(*finding.amount), "findingAmount", this);
+        QLabel* amount = makeLabel(toQString(*finding.amount), "findingAmount", "amount", this);
         amount->setWordWrap(false);
-        amount->setProperty("role", "amount");
         layout->addWidget(amount, 0, Qt::AlignTop);
     }
     setAccessibleName(title->text());

@@ -8,16 +8,12 @@
 #include "core/ui/FindingCard.h"
 #include "core/l10n/Localizer.h"
 #include "core/ui/ResultSelection.h"
+#include "core/ui/Label.h"
 
 FindingsSection::FindingsSection(ToolSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), cardsLayout_(new QVBoxLayout), note_(new QLabel(this)) {
+    : QWidget(parent), session_(session), cardsLayout_(new QVBoxLayout), note_(makeLabel(QString(), "findingsNote", "muted", this)) {
     setObjectName("findingsSection");
-    auto* heading = new QLabel(translate("Findings"), this);
-    heading->setObjectName("findingsHeading");
-    heading->setProperty("role", "sectionTitle");
-    note_->setObjectName("findingsNote");
-    note_->setProperty("role", "muted");
-    note_->setWordWrap(true);
+    QLabel* heading = makeLabel(translate("Findings"), "findingsHeading", "sectionTitle", this);
     cardsLayout_->setContentsMargins(0, 0, 0, 0);
     cardsLayout_->setSpacing(8);
 

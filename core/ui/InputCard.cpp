@@ -1,6 +1,6 @@
 #include "core/ui/InputCard.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -16,6 +16,7 @@
 #include "core/ui/ThemeController.h"
 #include "core/ui/TransientBar.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -65,16 +66,13 @@ InputCard::InputCard(ToolSession& session, int number, const InputSpec& slot, QW
       session_(session),
       slot_(slot),
       badge_(new SlotBadge(QString::number(number), this)),
-      title_(new QLabel(translated(slot.label), this)),
+      title_(makeLabel(translated(slot.label), "inputTitle", "title", this)),
       subtitle_(new ElidedLabel(1, this)),
       chooseButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("inputCard-") + toQString(slot.id));
     setProperty("card", true);
     badge_->setObjectName("inputBadge");
     badge_->setFixedSize(kBadgeSize, kBadgeSize);
-    title_->setObjectName("inputTitle");
-    title_->setProperty("role", "title");
-    title_->setWordWrap(true);
     subtitle_->setObjectName("inputSubtitle");
     subtitle_->setProperty("role", "muted");
     chooseButton_->setObjectName("chooseFileButton");
@@ -84,12 +82,15 @@ InputCard::InputCard(ToolSession& session, int number, const InputSpec& slot, QW
     texts->setSpacing(2);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
-    auto* layout = new QHBoxLayout(this);
+    // The button sits under the texts, so a long file name keeps the card's whole width.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(12);
-    layout->addWidget(badge_, 0, Qt::AlignTop);
-    layout->addLayout(texts, 1);
-    layout->addWidget(chooseButton_, 0, Qt::AlignVCenter);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(badge_, 0, 0, Qt::AlignTop);
+    layout->addLayout(texts, 0, 1);
+    layout->addWidget(chooseButton_, 1, 1, Qt::AlignLeading);
+    layout->setColumnStretch(1, 1);
 
     connect(chooseButton_, &QPushButton::clicked, this, &InputCard::chooseFile);
     connect(&session_, &ToolSession::changed, this, &InputCard::refresh);

@@ -9,6 +9,7 @@
 
 #include "core/session/ToolSession.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ QWidget* OptionCard::createField(const OptionSpec& option, QWidget*& editor) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    auto* label = new QLabel(translated(option.label), field);
-    label->setProperty("role", "title");
+    QLabel* label = makeLabel(translated(option.label), "optionLabel", "title", field);
     editor = createEditor(option);
     editor->setParent(field);
     editor->setAccessibleName(label->text());
@@ -101,10 +101,7 @@ QWidget* OptionCard::createField(const OptionSpec& option, QWidget*& editor) {
     layout->addWidget(label);
     layout->addWidget(editor);
     if (!option.hint.empty()) {
-        auto* hint = new QLabel(translated(option.hint), field);
-        hint->setObjectName("optionHint");
-        hint->setProperty("role", "small");
-        hint->setWordWrap(true);
+        QLabel* hint = makeLabel(translated(option.hint), "optionHint", "small", field);
         editor->setAccessibleDescription(hint->text());
         layout->addWidget(hint);
     }

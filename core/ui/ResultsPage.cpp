@@ -10,6 +10,7 @@
 #include "core/ui/Icons.h"
 #include "core/ui/ResultsView.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 ResultsPage::ResultsPage(ToolSession& session, QWidget* parent)
     : QWidget(parent), resultsView_(new ResultsView(session, this)) {
@@ -23,9 +24,8 @@ ResultsPage::ResultsPage(ToolSession& session, QWidget* parent)
     back->setAccessibleName(back->toolTip());
     back->setShortcut(QKeySequence::Back);
     // The title is the tool's own word for its results page, shown as it stands.
-    auto* title = new QLabel(toQString(session.tool().resultsLabel), bar);
-    title->setObjectName("resultsTitle");
-    title->setProperty("role", "sectionTitle");
+    QLabel* title = makeLabel(toQString(session.tool().resultsLabel), "resultsTitle", "sectionTitle", bar);
+    title->setAlignment(startAlignment() | Qt::AlignVCenter);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 8, 16, 8);
     barLayout->setSpacing(8);

@@ -14,6 +14,7 @@
 #include "core/ui/SaveOutput.h"
 #include "core/ui/TableSection.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -34,16 +35,11 @@ ResultsView::ResultsView(ToolSession& session, QWidget* parent) : QStackedWidget
 QWidget* ResultsView::createEmptyState() {
     auto* page = new QWidget(this);
     page->setObjectName("resultsEmptyState");
-    auto* title = new QLabel(translate("Your results will appear here"), page);
-    title->setObjectName("emptyTitle");
-    title->setProperty("role", "sectionTitle");
+    QLabel* title = makeLabel(translate("Your results will appear here"), "emptyTitle", "sectionTitle", page);
     title->setAlignment(Qt::AlignHCenter);
-    title->setWordWrap(true);
-    auto* text = new QLabel(translate("Add your file, check the options and run.\nTry \"Sample\" to see how it works."), page);
-    text->setObjectName("emptyText");
-    text->setProperty("role", "muted");
+    QLabel* text = makeLabel(translate("Add your file, check the options and run.\nTry \"Sample\" to see how it works."),
+                             "emptyText", "muted", page);
     text->setAlignment(Qt::AlignHCenter);
-    text->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(32, 32, 32, 32);
@@ -65,10 +61,7 @@ QWidget* ResultsView::createContent() {
 
     auto* column = new QWidget;
     column->setObjectName("resultsContent");
-    summary_ = new QLabel(column);
-    summary_->setObjectName("summary");
-    summary_->setWordWrap(true);
-    summary_->setTextFormat(Qt::PlainText);
+    summary_ = makeLabel(QString(), "summary", nullptr, column);
 
     auto* reportButton = new QPushButton(makeIcon(IconName::printer, IconRole::link), translate("Printable report"), column);
     reportButton->setObjectName("reportButton");

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "core/l10n/Localizer.h"
@@ -60,6 +62,14 @@ private:
     QDir folder_;
 };
 
+// Shows the bottom of the results column: the table and its rows.
+void scrollResultsToEnd(QWidget& frame) {
+    settle();
+    for (auto* scroll : frame.findChildren<QScrollArea*>(QStringLiteral("resultsScroll"))) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+}
+
 }  // namespace
 
 int renderScreenshots(const QString& folder) {
@@ -70,8 +80,10 @@ int renderScreenshots(const QString& folder) {
     Localizer::Sources sources;
     sources.systemLanguages = [] { return QStringList{QStringLiteral("en")}; };
     Localizer localizer(sources);
+    bool ready = false;
+    QObject::connect(&localizer, &Localizer::ready, [&ready] { ready = true; });
     localizer.initialize();
-    if (!waitFor(&localizer, &Localizer::ready, [] { return false; })) return 1;
+    if (!waitFor(&localizer, &Localizer::ready, [&ready] { return ready; })) return 1;
 
     // The update check asks a port on this machine where nothing listens: no request leaves it.
     UpdateChecker checker({QUrl(QStringLiteral("http://127.0.0.1:9/downloads/")), QStringLiteral("1.0.3"),
@@ -91,21 +103,23 @@ int renderScreenshots(const QString& folder) {
     session.loadSample();
     ok = tour.shoot(frame, kWide, "02-sample-loaded") && ok;
     ok = runAndWait() && tour.shoot(frame, kWide, "03-results-wide") && ok;
+    scrollResultsToEnd(frame);
+    ok = tour.shoot(frame, kWide, "04-results-wide-table") && ok;
 
     frame.resize(kNarrow);
     settle();
-    ok = tour.shoot(frame, kNarrow, "04-narrow-home") && ok;
-    ok = runAndWait() && frame.resultsPage() && tour.shoot(frame, kNarrow, "05-narrow-results-page") && ok;
+    ok = tour.shoot(frame, kNarrow, "05-narrow-home") && ok;
+    ok = runAndWait() && frame.resultsPage() && tour.shoot(frame, kNarrow, "06-narrow-results-page") && ok;
     frame.closeResultsPage();
 
     theme.setDark(true, false);
-    ok = tour.shoot(frame, kWide, "06-dark-results-wide") && ok;
-    ok = tour.shoot(frame, kNarrow, "07-dark-narrow-home") && ok;
+    ok = tour.shoot(frame, kWide, "07-dark-results-wide") && ok;
+    ok = tour.shoot(frame, kNarrow, "08-dark-narrow-home") && ok;
     theme.setDark(false, false);
 
     localizer.setLanguage(QStringLiteral("ar"));
     settle();
-    ok = tour.shoot(frame, kWide, "08-arabic-results-wide") && ok;
-    ok = tour.shoot(frame, kNarrow, "09-arabic-narrow-home") && ok;
+    ok = tour.shoot(frame, kWide, "09-arabic-results-wide") && ok;
+    ok = tour.shoot(frame, kNarrow, "10-arabic-narrow-home") && ok;
     return ok ? 0 : 1;
 }

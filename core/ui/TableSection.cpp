@@ -11,19 +11,18 @@
 #include "core/ui/ResultSelection.h"
 #include "core/ui/ResultTableView.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 TableSection::TableSection(ToolSession& session, QWidget* parent)
     : QWidget(parent),
       session_(session),
-      title_(new QLabel(this)),
+      title_(makeLabel(QString(), "tableTitle", "sectionTitle", this)),
       segments_(new QWidget(this)),
       segmentsLayout_(new QHBoxLayout(segments_)),
       search_(new QLineEdit(this)),
       table_(new ResultTableView(this)),
-      note_(new QLabel(this)) {
+      note_(makeLabel(QString(), "rowsNote", "muted", this)) {
     setObjectName("tableSection");
-    title_->setObjectName("tableTitle");
-    title_->setProperty("role", "sectionTitle");
     segments_->setObjectName("tableSelector");
     segmentsLayout_->setContentsMargins(0, 0, 0, 0);
     segmentsLayout_->setSpacing(6);
@@ -33,9 +32,6 @@ TableSection::TableSection(ToolSession& session, QWidget* parent)
     search_->setAccessibleName(search_->placeholderText());
     search_->addAction(makeIcon(IconName::search, IconRole::muted), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
-    note_->setObjectName("rowsNote");
-    note_->setProperty("role", "muted");
-    note_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,19 +11,11 @@
 #include "core/ui/InputCard.h"
 #include "core/ui/OptionCard.h"
 #include "core/ui/UiText.h"
+#include "core/ui/Label.h"
 
 namespace {
 
 constexpr int kMaxContentWidth = 720;  // logical pixels; the narrow layout does not stretch further
-
-QLabel* wrappedLabel(const QString& text, const char* objectName, const char* role, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setProperty("role", role);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 }  // namespace
 
@@ -42,8 +34,8 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     layout->setSpacing(16);
 
     const ToolDefinition& tool = session.tool();
-    layout->addWidget(wrappedLabel(translated(tool.tagline), "tagline", "heading", content));
-    layout->addWidget(wrappedLabel(translated(tool.description), "description", "muted", content));
+    layout->addWidget(makeLabel(translated(tool.tagline), "tagline", "heading", content));
+    layout->addWidget(makeLabel(translated(tool.description), "description", "muted", content));
     int number = 1;
     for (const InputSpec& slot : tool.inputs) {
         inputCards_.push_back(new InputCard(session, number++, slot, content));
@@ -64,7 +56,7 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     runButton_->setProperty("kind", "filled");
     layout->addWidget(runButton_);
     QLabel* privacyNote =
-        wrappedLabel(translate("Your files are read on this device and never uploaded."), "privacyNote", "small", content);
+        makeLabel(translate("Your files are read on this device and never uploaded."), "privacyNote", "small", content);
     privacyNote->setAlignment(Qt::AlignHCenter);
     layout->addWidget(privacyNote);
     layout->addStretch(1);

@@ -15,6 +15,7 @@
 #include "core/ui/Theme.h"
 #include "core/ui/UiText.h"
 #include "core/ui/UpdateButton.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ TopBar::TopBar(ToolSession& session, Localizer& localizer, UpdateChecker& checke
     title->setObjectName("appTitle");
     title->setProperty("role", "title");
     title->setFullText(toQString(tool.title));
-    auto* byline = new QLabel(QStringLiteral("by ") + QLatin1String(kMakerName), this);
-    byline->setObjectName("byline");
-    byline->setProperty("role", "byline");
+    QLabel* byline = makeLabel(QStringLiteral("by ") + QLatin1String(kMakerName), "byline", "byline", this);
+    byline->setWordWrap(false);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addStretch(1);

@@ -1,4 +1,5 @@
 #include "core/ui/TransientBar.h"
+#include "core/ui/Label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,10 +12,8 @@ constexpr int kMargin = 16;
 
 }  // namespace
 
-TransientBar::TransientBar(QWidget* window) : QFrame(window), text_(new QLabel(this)) {
+TransientBar::TransientBar(QWidget* window) : QFrame(window), text_(makeLabel(QString(), "transientText", nullptr, this)) {
     setObjectName("transientBar");
-    text_->setObjectName("transientText");
-    text_->setWordWrap(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(text_);

@@ -7,6 +7,7 @@
 
 #include "core/l10n/Localizer.h"
 #include "core/update/UpdateChecker.h"
+#include "core/ui/Label.h"
 
 namespace {
 
@@ -38,12 +39,8 @@ UpdateDialog::UpdateDialog(const UpdateChecker& checker, const QString& productI
     setWindowTitle(translate("Update available"));
     setMinimumWidth(kDialogWidth);
 
-    auto* title = new QLabel(windowTitle(), this);
-    title->setProperty("role", "sectionTitle");
-    auto* message = new QLabel(checker.updateMessage(productId), this);
-    message->setObjectName("updateMessage");
-    message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
+    QLabel* title = makeLabel(windowTitle(), "updateTitle", "sectionTitle", this);
+    QLabel* message = makeLabel(checker.updateMessage(productId), "updateMessage", nullptr, this);
     auto* later = new QPushButton(translate("Later"), this);
     later->setObjectName("laterButton");
     later->setProperty("kind", "text");
