@@ -20,28 +20,6 @@
 
 namespace {
 
-// Texts of screens that are not written yet, as they will show them. A text leaves this list
-// in the change that passes it to translate(); the test fails while both hold it.
-const std::set<std::string> kScreenTextsToCome = {
-    "Choose CSV or XLSX",
-    "Replace file",
-    "Your files are read on this device and never uploaded.",
-    "Sample",
-    "Start over",
-    "More",
-    "Language",
-    "Your results will appear here",
-    "Add your file, check the options and run.\nTry \"Sample\" to see how it works.",
-    "Printable report",
-    "Export CSV",
-    "Findings",
-    "Search rows",
-    "Update",
-    "Update available",
-    "Later",
-    "Download update",
-};
-
 const std::vector<std::string> kSourceFolders = {"core", "tool", "host"};
 
 // One run's texts the results view translates: metric labels, table column headings, finding
@@ -129,7 +107,6 @@ Catalogue programTexts() {
 
     catalogue.allowed = catalogue.fixed;
     catalogue.allowed.insert(data.begin(), data.end());
-    catalogue.allowed.insert(kScreenTextsToCome.begin(), kScreenTextsToCome.end());
     for (const auto& text : std::set<std::string>(catalogue.allowed)) {
         if (const auto form = numberNeutralForm(text)) catalogue.allowed.insert(form->key);
     }
@@ -185,14 +162,6 @@ private slots:
         }
         QVERIFY(catalogue_.allowed.contains("Round amount · Just below {n} approval limit · Posted on a weekend"));
         QVERIFY(catalogue_.allowed.contains("Same account, amount and text as row {n} · Unusually large amount"));
-    }
-
-    void aScreenTextLeavesTheListWhenItsScreenTranslatesIt() {
-        QStringList both;
-        for (const auto& text : kScreenTextsToCome) {
-            if (catalogue_.fixed.contains(text)) both << quoted(text);
-        }
-        QVERIFY2(both.isEmpty(), qPrintable("now passed to translate(); remove from kScreenTextsToCome: " + both.join(", ")));
     }
 
     void everyFileIsAnObjectOfNonEmptyTexts() {
