@@ -2,6 +2,7 @@
 // would let a small part grow without limit.
 #include "core/import/SharedStrings.h"
 
+#include "core/import/ChunkedPart.h"
 #include "core/import/ImportError.h"
 #include "core/import/Whitespace.h"
 #include "core/import/WorkbookXml.h"
@@ -34,10 +35,9 @@ SharedStrings readSharedStrings(XlsxArchive& archive) {
     SharedStrings strings;
     std::optional<std::string> bytes = readEntry(archive, kPartName);
     if (!bytes) return strings;
-    const WorkbookPart part = parseWorkbookPart(std::move(*bytes), "shared strings");
     std::string text;
     std::size_t totalBytes = 0;
-    forEachElementNamed(part.document(), "si", [&](pugi::xml_node item) {
+    forEachElementInPart(std::move(*bytes), "shared strings", "sst", "si", [&](pugi::xml_node item) {
         text.clear();
         if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes))
             throw ImportError(kExpandsTooFar);

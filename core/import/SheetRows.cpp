@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/import/ChunkedPart.h"
 #include "core/import/DateStyles.h"
 #include "core/import/ImportError.h"
 #include "core/import/SerialDate.h"
@@ -158,11 +159,11 @@ long long columnIndexOf(std::string_view reference) {
     return i == 0 ? -1 : value - 1;
 }
 
-void readSheetRows(pugi::xml_node worksheet, const CellFormats& formats, const RowCallback& onRow) {
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow) {
     std::size_t gridBytes = 0;
     std::size_t rowCount = 0;
     RowBuilder builder(formats, gridBytes);
-    forEachElementNamed(worksheet, "row", [&](pugi::xml_node row) {
+    forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row) {
         builder.read(row);
         const std::vector<std::string_view>& texts = builder.texts();
         if (builder.isBlank()) return;

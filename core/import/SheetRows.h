@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +29,8 @@ using RowCallback = std::function<void(const std::vector<std::string_view>&)>;
 // letters, kColumnReferenceCap for references beyond it.
 long long columnIndexOf(std::string_view reference);
 
-// Calls `onRow` with the untrimmed cell texts of every row with a non-blank cell; the views are
-// valid only during the call. The row's own number is ignored, so absent rows leave no gap.
-// Fails with ImportError on more than kMaxXlsxRows rows, and when the texts of the rows add up to
-// more than kMaxWorkbookBytes.
-void readSheetRows(pugi::xml_node worksheet, const CellFormats& formats, const RowCallback& onRow);
+// Parses the worksheet part ("first worksheet") and calls `onRow` with the untrimmed cell texts of
+// every row with a non-blank cell; the views are valid only during the call. The row's own number
+// is ignored, so absent rows leave no gap. Fails with ImportError, also on more than kMaxXlsxRows
+// rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow);

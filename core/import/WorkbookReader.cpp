@@ -74,8 +74,7 @@ std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow) {
     }
     const SharedStrings sharedStrings = readSharedStrings(archive);
     const DateStyles dateStyles = readDateStyles(archive);
-    const WorkbookPart worksheet = parseWorkbookPart(requireEntry(archive, sheetPart), "first worksheet");
-    readSheetRows(worksheet.document(), CellFormats{sharedStrings, dateStyles, date1904}, onRow);
+    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, date1904}, onRow);
     return sheetName;
 }
 

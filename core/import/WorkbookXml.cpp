@@ -2,9 +2,12 @@
 // passes characters the standard forbids, and accepts several root elements or text beside the
 // root. Those cases are checked here, around the parser, so a damaged part is refused rather than
 // read in part. Parsing as a fragment keeps text beside the root in the tree, where it is seen.
+// An element's first text is kept as its value rather than as a node of its own: a worksheet has
+// a value text in nearly every cell, and the nodes saved are most of the document's memory.
 #include "core/import/WorkbookXml.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +23,6 @@ std::string invalidPartMessage(std::string_view description) {
     return "The XLSX file contains invalid " + std::string(description) + ".";
 }
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
@@ -49,14 +51,30 @@ bool declaresTypeOrEntities(std::string_view text) {
 }
 
 // Characters XML 1.0 never allows, in valid UTF-8: the C0 controls other than tab, line feed and
-// carriage return, and the non-characters U+FFFE and U+FFFF.
+// carriage return, and the non-characters U+FFFE and U+FFFF. Words of eight bytes without a
+// control byte or an 0xEF lead byte are passed over whole.
 bool containsForbiddenCharacter(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto hasByteBelow = [](std::uint64_t word, std::uint64_t limit) {
+        return ((word - kOnes * limit) & ~word & kHighBits) != 0;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!hasByteBelow(word, 0x20) && !hasByteBelow(word ^ (kOnes * 0xEF), 1)) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
         if (c == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
             (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
             return true;
+        ++i;
     }
     return false;
 }
@@ -77,6 +95,11 @@ bool hasSingleRoot(pugi::xml_node document) {
 
 bool isTextNode(pugi::xml_node node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The text a node holds itself: a text node's text, or the first text of an element, kept there.
+std::string_view ownTextOf(pugi::xml_node node) {
+    return isTextNode(node) || node.type() == pugi::node_element ? node.value() : "";
 }
 
 // Visits every node below `root` in document order, calling `enter` on the way down and `leave`
@@ -107,21 +130,33 @@ void walkSubtree(pugi::xml_node root, Enter&& enter, Leave&& leave) {
 
 }  // namespace
 
-WorkbookPart::WorkbookPart(std::string bytes, std::string_view description) : text_(repairUtf8(std::move(bytes))) {
-    if (declaresTypeOrEntities(text_)) throw ImportError(kDeclarationsRefused);
-    std::size_t start = 0;
-    if (std::string_view(text_).substr(0, kByteOrderMark.size()) == kByteOrderMark) start = kByteOrderMark.size();
-    if (containsForbiddenCharacter(std::string_view(text_).substr(start))) throw ImportError(invalidPartMessage(description));
+PartText checkPartText(std::string bytes, std::string_view description) {
+    PartText part{repairUtf8(std::move(bytes))};
+    if (declaresTypeOrEntities(part.text)) throw ImportError(kDeclarationsRefused);
+    if (std::string_view(part.text).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        part.bodyOffset = kByteOrderMark.size();
+    if (containsForbiddenCharacter(part.body())) refuseInvalidPart(description);
+    return part;
+}
+
+void refuseInvalidPart(std::string_view description) { throw ImportError(invalidPartMessage(description)); }
+
+WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(std::move(text)) {
     // The terminator marks the end for the in-place parser, which would otherwise take the last
     // character for it.
-    text_.push_back('\0');
-    const pugi::xml_parse_result parsed =
-        document_.load_buffer_inplace(text_.data() + start, text_.size() - start, kParseOptions, pugi::encoding_utf8);
-    if (!parsed || !hasSingleRoot(document_)) throw ImportError(invalidPartMessage(description));
+    text_.text.push_back('\0');
+    char* body = text_.text.data() + text_.bodyOffset;
+    const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
+        body, text_.text.size() - text_.bodyOffset, kPartParseOptions, pugi::encoding_utf8);
+    if (!parsed || !hasSingleRoot(document_)) refuseInvalidPart(description);
+}
+
+WorkbookPart parseCheckedPart(PartText text, std::string_view description) {
+    return WorkbookPart(std::move(text), description);
 }
 
 WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description) {
-    return WorkbookPart(std::move(bytes), description);
+    return parseCheckedPart(checkPartText(std::move(bytes), description), description);
 }
 
 bool hasLocalName(pugi::xml_node node, std::string_view localName) {
@@ -160,18 +195,15 @@ std::optional<long long> parseXmlInteger(std::string_view text) {
 }
 
 void appendTextOf(pugi::xml_node node, std::string& out) {
+    out.append(ownTextOf(node));
     walkSubtree(
-        node,
-        [&](pugi::xml_node inner) {
-            if (isTextNode(inner)) out.append(inner.value());
-        },
-        [](pugi::xml_node) {});
+        node, [&](pugi::xml_node inner) { out.append(ownTextOf(inner)); }, [](pugi::xml_node) {});
 }
 
 std::string_view textOf(pugi::xml_node node, std::string& scratch) {
-    const pugi::xml_node only = node.first_child();
-    if (!only) return {};
-    if (isTextNode(only) && !only.next_sibling()) return only.value();
+    const pugi::xml_node first = node.first_child();
+    if (!first) return ownTextOf(node);
+    if (ownTextOf(node).empty() && isTextNode(first) && !first.next_sibling()) return first.value();
     scratch.clear();
     appendTextOf(node, scratch);
     return scratch;
@@ -195,9 +227,11 @@ bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName,
             if (hasLocalName(node, localName)) {
                 open.push_back(ranges.size());
                 ranges.push_back({pieces.size(), pieces.size()});
-            } else if (!open.empty() && isTextNode(node)) {
-                pieces.emplace_back(node.value());
-                endOffsets.push_back((endOffsets.empty() ? 0 : endOffsets.back()) + pieces.back().size());
+            }
+            const std::string_view text = ownTextOf(node);
+            if (!open.empty() && !text.empty()) {
+                pieces.push_back(text);
+                endOffsets.push_back((endOffsets.empty() ? 0 : endOffsets.back()) + text.size());
             }
         },
         [&](pugi::xml_node node) {

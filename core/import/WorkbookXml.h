@@ -12,6 +12,22 @@
 
 #include <pugixml.hpp>
 
+inline constexpr unsigned kPartParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment | pugi::parse_embed_pcdata;
+
+// A part's text once it has passed the checks that come before parsing.
+struct PartText {
+    std::string text;
+    std::size_t bodyOffset = 0;  // past a byte order mark
+    std::string_view body() const { return std::string_view(text).substr(bodyOffset); }
+};
+
+// Malformed UTF-8 becomes U+FFFD; document type and entity declarations are refused, and so are
+// characters XML never allows ("The XLSX file contains invalid <description>.").
+PartText checkPartText(std::string bytes, std::string_view description);
+// "The XLSX file contains invalid <description>."
+[[noreturn]] void refuseInvalidPart(std::string_view description);
+
 // One parsed part. The document refers into the part's text, so the object never moves.
 class WorkbookPart {
 public:
@@ -20,9 +36,9 @@ public:
     pugi::xml_node document() const { return document_; }
 
 private:
-    friend WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
-    WorkbookPart(std::string bytes, std::string_view description);
-    std::string text_;
+    friend WorkbookPart parseCheckedPart(PartText text, std::string_view description);
+    WorkbookPart(PartText text, std::string_view description);
+    PartText text_;
     pugi::xml_document document_;
 };
 
@@ -30,6 +46,7 @@ private:
 // well-formed XML ("The XLSX file contains invalid <description>."). Malformed UTF-8 becomes
 // U+FFFD; one byte order mark at the start is dropped.
 WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
+WorkbookPart parseCheckedPart(PartText text, std::string_view description);
 
 bool hasLocalName(pugi::xml_node node, std::string_view localName);
 // The first element of that name below `root` in document order, or an empty node.
@@ -67,7 +84,7 @@ std::optional<long long> parseXmlInteger(std::string_view text);
 
 // The text and CDATA below `node`, in document order, appended to `out`.
 void appendTextOf(pugi::xml_node node, std::string& out);
-// The text below `node` without copying when it is a single text node; otherwise it is
+// The text below `node`, a view into the document when it is held in one piece; otherwise it is
 // gathered in `scratch` and the view refers there.
 std::string_view textOf(pugi::xml_node node, std::string& scratch);
 

@@ -4,7 +4,6 @@
 #include "core/import/ZipArchive.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/import/ImportError.h"
@@ -84,11 +83,13 @@ std::size_t endOfDirectoryOffset(std::string_view file) {
     throw ImportError(kNotZip);
 }
 
-std::string expandedContent(std::string_view data, std::uint16_t method) {
-    switch (method) {
+// A byte past the content is reserved too: the XML parser wants a terminator after it.
+std::string expandedContent(std::string_view data, const ArchiveEntry& entry) {
+    LimitedByteSink sink(kMaxEntryBytes);
+    switch (entry.method) {
     case kMethodStored: {
         // Stored data goes through the same limit as expanded data.
-        LimitedByteSink sink(kMaxEntryBytes);
+        sink.reserve(data.size() + 1);
         try {
             sink.append(data);
         } catch (const ExpansionLimitExceeded&) {
@@ -97,7 +98,7 @@ std::string expandedContent(std::string_view data, std::uint16_t method) {
         return sink.take();
     }
     case kMethodDeflate: {
-        LimitedByteSink sink(kMaxEntryBytes);
+        sink.reserve(std::size_t{entry.declaredSize} + 1);
         try {
             Inflater().decode(data, sink);
         } catch (const ExpansionLimitExceeded&) {
@@ -143,6 +144,7 @@ XlsxArchive openArchive(std::string_view bytes) {
         entry.method = record.u16(10);
         entry.compressedSize = record.u32(20);
         entry.localHeaderOffset = record.u32(42);
+        entry.declaredSize = declaredSize;
         // The language-encoding flag is not consulted: names are taken as UTF-8.
         const std::string name =
             normalizeEntryPath(repairUtf8(std::string(whole.text(kDirectoryRecordBytes, nameLength))));
@@ -166,7 +168,7 @@ std::optional<std::string> readEntry(XlsxArchive& archive, std::string_view name
         std::uint64_t{entry.localHeaderOffset} + kLocalHeaderBytes + header.u16(26) + header.u16(28);
     const FileSpan data = FileSpan::at(archive.bytes, dataOffset, entry.compressedSize, kEntryTruncated);
 
-    std::string content = expandedContent(data.text(0, entry.compressedSize), entry.method);
+    std::string content = expandedContent(data.text(0, entry.compressedSize), entry);
     if (content.size() > kMaxWorkbookBytes - archive.extractedTotal) throw ImportError(kExtractedTooLarge);
     archive.extractedTotal += content.size();
     return content;

@@ -24,6 +24,7 @@ struct ArchiveEntry {
     std::uint16_t flags = 0;  // bit 0: encrypted
     std::uint32_t localHeaderOffset = 0;
     std::uint16_t method = 0;
+    std::uint32_t declaredSize = 0;  // room reserved before expanding; never trusted as a bound
 };
 
 struct XlsxArchive {

@@ -1,0 +1,124 @@
+#include "core/import/ChunkedPart.h"
+
+#include <gtest/gtest.h>
+
+#include "core/import/ImportError.h"
+#include "core/import/WorkbookXml.h"
+
+namespace {
+
+// The text of every element named "row" in document order, each row's own text joined.
+std::vector<std::string> rowTexts(const std::string& part, std::size_t pieceBytes) {
+    std::vector<std::string> texts;
+    forEachElementInPart(part, "first worksheet", "sheetData", "row", [&](pugi::xml_node row) {
+        std::string text;
+        appendTextOf(row, text);
+        texts.push_back(text);
+    }, pieceBytes);
+    return texts;
+}
+
+std::vector<std::string> wholeDocumentRowTexts(const std::string& part) {
+    const WorkbookPart whole = parseWorkbookPart(part, "first worksheet");
+    std::vector<std::string> texts;
+    forEachElementNamed(whole.document(), "row", [&](pugi::xml_node row) {
+        std::string text;
+        appendTextOf(row, text);
+        texts.push_back(text);
+    });
+    return texts;
+}
+
+std::string failureOf(const std::string& part, std::size_t pieceBytes) {
+    try {
+        rowTexts(part, pieceBytes);
+    } catch (const ImportError& error) {
+        return error.message();
+    }
+    return "read";
+}
+
+// Markup the scan must pass over without taking it for tags, around and between rows.
+const std::string kTrickyWorksheet =
+    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
+    "<x:worksheet xmlns:x=\"urn:x\"><x:row><c>before</c></x:row>"
+    "<!-- <sheetData> --><x:sheetData a=\"x>y\" b='/>'>"
+    "<x:row><c>1</c></x:row>\n<row/><row><![CDATA[</row><row>]]></row>"
+    "<?pi <row>?><row><c t=\"'\">2<row>nested</row></c></row>text<row>3</row>"
+    "</x:sheetData><row>after</row></x:worksheet>";
+
+TEST(ForEachElementInPart, GivesWhatTheWholeDocumentGivesWhateverThePieceSize) {
+    const std::vector<std::string> expected = wholeDocumentRowTexts(kTrickyWorksheet);
+    ASSERT_EQ(expected, (std::vector<std::string>{"before", "1", "", "</row><row>", "2nested", "nested", "3", "after"}));
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{20}, std::size_t{64}, kPieceBytes}) {
+        SCOPED_TRACE(pieceBytes);
+        EXPECT_EQ(rowTexts(kTrickyWorksheet, pieceBytes), expected);
+    }
+}
+
+TEST(LocateContainer, CutsOnlyBetweenChildrenOfTheContainer) {
+    const std::optional<ContainerLayout> layout = locateContainer(kTrickyWorksheet, "sheetData", "row", 1);
+    ASSERT_TRUE(layout.has_value());
+    const std::string_view text = kTrickyWorksheet;
+    EXPECT_TRUE(text.substr(0, layout->contentBegin).ends_with("b='/>'>"));
+    EXPECT_TRUE(text.substr(layout->contentEnd).starts_with("</x:sheetData>"));
+    std::vector<std::string_view> pieces;
+    std::size_t begin = layout->contentBegin;
+    for (const std::size_t end : layout->pieceEnds) {
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string_view>{
+                          "<x:row><c>1</c></x:row>", "\n<row/>", "<row><![CDATA[</row><row>]]></row>",
+                          "<?pi <row>?><row><c t=\"'\">2<row>nested</row></c></row>", "text<row>3</row>"}));
+}
+
+TEST(LocateContainer, LeavesPartsItCannotCutSafelyWhole) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"no container", "<worksheet><row/></worksheet>"},
+        {"empty container", "<worksheet><sheetData/></worksheet>"},
+        {"container inside a row", "<worksheet><row><sheetData><row/></sheetData></row></worksheet>"},
+        {"container never closed", "<worksheet><sheetData><row/>"},
+        {"unclosed comment", "<worksheet><sheetData><!-- <row/></sheetData></worksheet>"},
+        {"unknown declaration", "<worksheet><!ELEMENT x><sheetData><row/></sheetData></worksheet>"},
+        {"tag without a name", "<worksheet><sheetData>< row/></sheetData></worksheet>"},
+        {"more end tags than start tags", "</worksheet><sheetData></sheetData>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(locateContainer(c.text, "sheetData", "row", 1).has_value());
+    }
+}
+
+TEST(ForEachElementInPart, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailure) {
+    std::string rows;
+    for (int i = 0; i < 50; ++i) rows += "<row>" + std::to_string(i) + "</row>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a damaged piece", "<worksheet><sheetData>" + rows + "<row></c>" + rows + "</sheetData></worksheet>"},
+        {"a damaged outline", "<worksheet><sheetData>" + rows + "</sheetData></worksheetX>"},
+        {"a second root", "<worksheet><sheetData>" + rows + "</sheetData></worksheet><worksheet/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::size_t pieceBytes : {std::size_t{1}, kPieceBytes}) {
+            EXPECT_EQ(failureOf(c.text, pieceBytes), "The XLSX file contains invalid first worksheet.");
+            // A reader that fails early, as the row limit does, still gets the parse failure.
+            try {
+                forEachElementInPart(c.text, "first worksheet", "sheetData", "row",
+                                     [](pugi::xml_node) { throw ImportError("reading failed"); }, pieceBytes);
+                ADD_FAILURE() << "no failure";
+            } catch (const ImportError& error) {
+                EXPECT_EQ(error.message(), "The XLSX file contains invalid first worksheet.");
+            }
+        }
+    }
+    EXPECT_EQ(failureOf("<worksheet><sheetData>" + rows + "</sheetData></worksheet>", 1), "read");
+}
+
+}  // namespace
