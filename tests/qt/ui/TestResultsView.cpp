@@ -1,0 +1,292 @@
+// The results view over real runs: the sample's cards, chips, findings, table and tints; the
+// filter, the table choice and the search as a user drives them; the notes at the limits; and
+// saving through the save dialog's seam.
+#include <memory>
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/AppStyle.h"
+#include "core/ui/FileDialog.h"
+#include "core/ui/MetricCard.h"
+#include "core/ui/MetricGrid.h"
+#include "core/ui/ResultTableView.h"
+#include "core/ui/ResultsView.h"
+#include "core/ui/ThemeController.h"
+#include "core/ui/TransientBar.h"
+#include "tool/LedgerlintTool.h"
+#include "ui/UiFixture.h"
+
+using namespace ui_test;
+
+namespace {
+
+// A run that finds `findingCount` medium findings and fills one table with `rowCount` rows.
+ToolDefinition toolFinding(int findingCount, int rowCount) {
+    ToolDefinition tool = ledgerlintTool();
+    tool.analyze = [findingCount, rowCount](const TablesById&, const ValuesById&) {
+        AnalysisResult result;
+        result.metrics = {{"Entries tested", std::to_string(rowCount), Tone::neutral}};
+        result.summary = "Many findings.";
+        for (int index = 0; index < findingCount; ++index) {
+            result.findings.push_back({Severity::medium, "Finding " + std::to_string(index), "Detail", std::nullopt});
+        }
+        ResultTable table("Flagged entries", {"Row", "Signals"});
+        for (int row = 0; row < rowCount; ++row) table.addRow({std::to_string(row + 2), "Posted on a weekend"});
+        result.tables.push_back(std::move(table));
+        return result;
+    };
+    return tool;
+}
+
+QStringList texts(const QList<QLabel*>& labels) {
+    QStringList all;
+    for (const QLabel* label : labels) all << label->text();
+    return all;
+}
+
+}  // namespace
+
+class TestResultsView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init() {
+        files_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(files_->isValid());
+    }
+
+    void cleanup() {
+        window_.reset();
+        session_.reset();
+    }
+
+    void withoutAResultTheViewInvitesARun() {
+        open(ledgerlintTool());
+        QCOMPARE(view_->currentWidget()->objectName(), QString("resultsEmptyState"));
+        QCOMPARE(child<QLabel>(view_, "emptyTitle")->text(), QString("Your results will appear here"));
+        QCOMPARE(child<QLabel>(view_, "emptyText")->text(),
+                 QString("Add your file, check the options and run.\nTry \"Sample\" to see how it works."));
+    }
+
+    void theSampleShowsItsFiguresFindingsAndGradedRows() {
+        open(ledgerlintTool());
+        runSample();
+
+        const auto cards = view_->findChildren<MetricCard*>("metricCard");
+        QCOMPARE(cards.size(), 4);
+        QStringList values, tones;
+        for (const MetricCard* card : cards) {
+            const auto* value = child<FittedLabel>(card, "metricValue");
+            values << value->text();
+            tones << value->property("tone").toString();
+        }
+        QCOMPARE(values, (QStringList{"14", "9", "2", "n/a (<100)"}));
+        QCOMPARE(tones, (QStringList{"neutral", "warn", "bad", "neutral"}));
+        // Four metrics in a wide view: one row of equal cards.
+        QTRY_COMPARE(cards[0]->y(), cards[3]->y());
+        QCOMPARE(cards[0]->width(), cards[3]->width());
+
+        QCOMPARE(child<QPushButton>(view_, "chip-high")->text(), QString("High 2"));
+        QCOMPARE(child<QPushButton>(view_, "chip-medium")->text(), QString("Medium 3"));
+        QVERIFY(!child<QPushButton>(view_, "chip-low"));
+        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 5);
+        QCOMPARE(child<QPushButton>(view_, "segment-0")->text(), QString("Flagged entries (9)"));
+        QCOMPARE(child<QPushButton>(view_, "segment-1")->text(), QString("Benford first digit (9)"));
+        QVERIFY(child<QPushButton>(view_, "segment-0")->isChecked());
+
+        ResultRowsModel& rows = child<ResultTableView>(view_, "resultTable")->rows();
+        QCOMPARE(rows.rowCount(), 9);
+        QCOMPARE(rows.headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Signals"));
+        QMap<QString, int> tints;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QColor tint = rows.data(rows.index(row, 0), Qt::BackgroundRole).value<QColor>();
+            QCOMPARE(tint.alpha(), 20);  // 8 % of 255
+            ++tints[tint.name()];
+        }
+        const Theme& theme = ThemeController::current();
+        QCOMPARE(tints.value(theme.status.bad.name()), 2);
+        QCOMPARE(tints.value(theme.status.warn.name()), 3);
+        QCOMPARE(tints.value(QStringLiteral("#0681ae")), 4);
+    }
+
+    void aChipFiltersTheFindingsAndASecondPressClearsIt() {
+        open(ledgerlintTool());
+        runSample();
+        auto* medium = child<QPushButton>(view_, "chip-medium");
+        QTest::mouseClick(medium, Qt::LeftButton);
+        QVERIFY(medium->isChecked());
+        QTRY_COMPARE(texts(visibleChildren<QLabel>(view_, "findingTitle")),
+                     (QStringList{"JE-1002: 2 risk signals", "JE-1005: 2 risk signals", "JE-1007: 2 risk signals"}));
+        QTest::mouseClick(medium, Qt::LeftButton);
+        QVERIFY(!medium->isChecked());
+        QTRY_COMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 5);
+    }
+
+    void aTableIndexPastTheEndShowsTheLastTable() {
+        open(ledgerlintTool());
+        runSample();
+        session_->selectTable(7);
+        QVERIFY(child<QPushButton>(view_, "segment-1")->isChecked());
+        ResultRowsModel& rows = child<ResultTableView>(view_, "resultTable")->rows();
+        QCOMPARE(rows.columnCount(), 5);
+        QCOMPARE(rows.data(rows.index(0, 4), Qt::DisplayRole).toString(), QString("-8.7%"));
+    }
+
+    void theSearchIgnoresCaseAndSurroundingSpaces() {
+        open(ledgerlintTool());
+        runSample();
+        auto* search = child<QLineEdit>(view_, "searchField");
+        QCOMPARE(search->placeholderText(), QString("Search rows"));
+        QTest::keyClicks(search, "  WEEKEND  ");
+        ResultRowsModel& rows = child<ResultTableView>(view_, "resultTable")->rows();
+        QStringList entries;
+        for (int row = 0; row < rows.rowCount(); ++row) entries << rows.data(rows.index(row, 1), Qt::DisplayRole).toString();
+        QCOMPARE(entries, (QStringList{"JE-1002", "JE-1003", "JE-1005", "JE-1008", "JE-1011", "JE-1013", "JE-1014"}));
+
+        search->clear();
+        QTest::keyClicks(search, "no such text");
+        QCOMPARE(rows.rowCount(), 0);
+        QCOMPARE(rows.columnCount(), 7);
+    }
+
+    void choosingTheOtherTableEmptiesTheSearch() {
+        open(ledgerlintTool());
+        runSample();
+        auto* search = child<QLineEdit>(view_, "searchField");
+        QTest::keyClicks(search, "rent");
+        QCOMPARE(child<ResultTableView>(view_, "resultTable")->rows().rowCount(), 2);
+        QTest::mouseClick(child<QPushButton>(view_, "segment-1"), Qt::LeftButton);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(child<ResultTableView>(view_, "resultTable")->rows().rowCount(), 9);
+    }
+
+    void longResultsShowTheirLimitsAndSayHowManyThereAre() {
+        open(toolFinding(301, 250));
+        runSample();
+        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 300);
+        QCOMPARE(child<QLabel>(view_, "findingsNote")->text(), QString("Showing 300 of 301. The printable report lists them all."));
+        QVERIFY(child<QLabel>(view_, "findingsNote")->isVisible());
+        QCOMPARE(child<ResultTableView>(view_, "resultTable")->rows().rowCount(), 200);
+        QCOMPARE(child<QLabel>(view_, "rowsNote")->text(), QString("Showing 200 of 250 rows. Export the CSV for all of them."));
+        QVERIFY(child<QLabel>(view_, "rowsNote")->isVisible());
+        // One table: its title, no selector.
+        QCOMPARE(child<QLabel>(view_, "tableTitle")->text(), QString("Flagged entries"));
+        QVERIFY(!child<QWidget>(view_, "tableSelector")->isVisible());
+    }
+
+    void resultsAtTheLimitsShowNoNote() {
+        open(toolFinding(300, 200));
+        runSample();
+        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 300);
+        QVERIFY(!child<QLabel>(view_, "findingsNote")->isVisible());
+        QVERIFY(!child<QLabel>(view_, "rowsNote")->isVisible());
+    }
+
+    void changingAnOptionReturnsToTheEmptyState() {
+        open(ledgerlintTool());
+        runSample();
+        QCOMPARE(view_->currentWidget()->objectName(), QString("resultsScroll"));
+        session_->setValue("threshold", "50000");
+        QCOMPARE(view_->currentWidget()->objectName(), QString("resultsEmptyState"));
+    }
+
+    void metricCardsGoThreeOrFourToARowWhenWideAndTwoWhenNot_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("four metrics, wide") << 4 << 701 << 4;
+        QTest::newRow("eight metrics, wide") << 8 << 1200 << 4;
+        QTest::newRow("five metrics, wide") << 5 << 1200 << 3;
+        QTest::newRow("four metrics at 700") << 4 << 700 << 2;
+        QTest::newRow("three metrics, narrow") << 3 << 400 << 2;
+    }
+
+    void metricCardsGoThreeOrFourToARowWhenWideAndTwoWhenNot() {
+        QFETCH(int, count);
+        QFETCH(int, width);
+        QFETCH(int, perRow);
+        QCOMPARE(MetricGrid::cardsPerRow(static_cast<std::size_t>(count), width), perRow);
+    }
+
+    void theCsvExportSavesTheSelectedTableAndSaysSo() {
+        open(ledgerlintTool());
+        runSample();
+        const QString path = files_->filePath("chosen.csv");
+        FileDialog::instance().setNextFileName(path);
+        QTest::mouseClick(child<QPushButton>(view_, "exportCsvButton"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(bar_->message(), QString("Flagged entries saved."), kWaitMs);
+        QVERIFY(bar_->isVisible());
+        QVERIFY(readFile(path).startsWith("Row,Entry,Date,Account,Amount,User,Signals\r\n3,JE-1002,"));
+    }
+
+    void theReportReplacesAnExistingFileAndSaysSo() {
+        open(ledgerlintTool());
+        runSample();
+        const QString path = writeFile(*files_, "report.html", "an older report");
+        FileDialog::instance().setNextFileName(path);
+        QTest::mouseClick(child<QPushButton>(view_, "reportButton"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(bar_->message(), QString("Report saved. Open it and print or save as PDF."), kWaitMs);
+        const QByteArray report = readFile(path);
+        QVERIFY(report.startsWith("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Ledgerlint report</title>"));
+        QVERIFY(report.contains("<h2>Findings (5)</h2>"));
+    }
+
+    void cancellingTheSaveWritesAndShowsNothing() {
+        open(ledgerlintTool());
+        runSample();
+        FileDialog::instance().setNextFileName(QString());
+        QTest::mouseClick(child<QPushButton>(view_, "reportButton"), Qt::LeftButton);
+        QTest::qWait(0);
+        QVERIFY(!bar_->isVisible());
+        QCOMPARE(QDir(files_->path()).entryList(QDir::Files).size(), 0);
+    }
+
+    void aFailedWriteIsToldAndLeavesNoFile() {
+        open(ledgerlintTool());
+        runSample();
+        const QString path = files_->filePath("missing-folder/ledgerlint-report.html");
+        FileDialog::instance().setNextFileName(path);
+        QTest::mouseClick(child<QPushButton>(view_, "reportButton"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            bar_->message(),
+            QString("Could not save ledgerlint-report.html. Choose a folder you can write to and try again."), kWaitMs);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+private:
+    void open(const ToolDefinition& tool) {
+        tool_ = std::make_unique<ToolDefinition>(tool);
+        session_ = std::make_unique<ToolSession>(*tool_);
+        window_ = std::make_unique<QWidget>();
+        bar_ = new TransientBar(window_.get());
+        auto* layout = new QVBoxLayout(window_.get());
+        view_ = new ResultsView(*session_, window_.get());
+        layout->addWidget(view_);
+        window_->resize(900, 800);
+        window_->show();
+    }
+
+    void runSample() {
+        session_->loadSample();
+        session_->run();
+        QVERIFY(settle(*session_));
+        QVERIFY(session_->result());
+    }
+
+    std::unique_ptr<QTemporaryDir> files_;
+    std::unique_ptr<ToolDefinition> tool_;
+    std::unique_ptr<ToolSession> session_;
+    std::unique_ptr<QWidget> window_;
+    ResultsView* view_ = nullptr;
+    TransientBar* bar_ = nullptr;
+};
+
+QTEST_MAIN(TestResultsView)
+#include "TestResultsView.moc"
