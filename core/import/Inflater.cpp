@@ -84,9 +84,9 @@ inline std::uint32_t extraValue(std::uint64_t bits, std::uint32_t entry) {
                                       ((std::uint64_t{1} << extraCount) - 1));
 }
 
-// The fast loop refills once per symbol, one symbol ahead, so it needs input for two bulk loads.
-// Its output room covers the longest match plus what a chunked copy writes past its end: up to
-// 15 bytes, or the 48 bytes copied before the length is even looked at.
+// The fast loop refills once per symbol (or run of literals), one symbol ahead, so it needs input
+// for two bulk loads. Its output room covers the longest match plus what a chunked copy writes past
+// its end: up to 15 bytes, or the 48 bytes copied before the length is even looked at.
 constexpr std::size_t kFastInputBytes = 2 * InputCursor::kBulkLoadBytes;
 constexpr std::size_t kWordBytes = 8;
 constexpr std::size_t kChunkBytes = 16;
@@ -95,8 +95,9 @@ constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kChunkBytes;
 static_assert(kFastOutputRoom >= kFirstCopyBytes);
 // One refill covers a whole match: literal/length code, its extra bits, distance code and extras.
 static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + 5 + 13);
-// ... or three literal codes in a row.
+// ... or a run of literal codes, at least three and at most one per bit, which the room covers.
 static_assert(InputCursor::kBitsAfterRefill >= 3 * HuffmanTable::kMaxCodeBits);
+static_assert(kFastOutputRoom >= InputCursor::kBitsAfterRefill);
 
 enum class BlockEnd {
     complete,
@@ -336,6 +337,7 @@ BlockEnd StreamDecoder::dynamicBlock() {
 BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance) {
     const std::uint32_t* const litLenEntries = litLen.entries();
     const std::uint32_t litLenMask = litLen.indexMask();
+    const unsigned literalsPerRefill = InputCursor::kBitsAfterRefill / std::max(1u, litLen.longestCode());
     const std::uint32_t* const distanceEntries = distance.entries();
     const std::uint32_t distanceMask = distance.indexMask();
 
@@ -370,16 +372,14 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
                 unsigned symbol = HuffmanTable::symbol(entry);
                 if (symbol < kEndOfBlock) {
                     *out++ = static_cast<std::uint8_t>(symbol);
-                    // Literals come in runs, and the refill left bits for two more codes.
-                    entry = litLenEntries[in.bits() & litLenMask];
-                    if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
+                    // Literals come in runs: take as many as the refill left bits for.
+                    for (unsigned more = literalsPerRefill - 1; more > 0; --more) {
+                        entry = litLenEntries[in.bits() & litLenMask];
+                        if (entry == 0 || HuffmanTable::symbol(entry) >= kEndOfBlock) {
+                            break;
+                        }
                         in.consume(HuffmanTable::lengthWithExtra(entry));
                         *out++ = static_cast<std::uint8_t>(entry);
-                        entry = litLenEntries[in.bits() & litLenMask];
-                        if (entry != 0 && HuffmanTable::symbol(entry) < kEndOfBlock) {
-                            in.consume(HuffmanTable::lengthWithExtra(entry));
-                            *out++ = static_cast<std::uint8_t>(entry);
-                        }
                     }
                     in.refillBulk();
                     entry = litLenEntries[in.bits() & litLenMask];
