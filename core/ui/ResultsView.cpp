@@ -58,6 +58,7 @@ QWidget* ResultsView::createContent() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* column = new QWidget;
     column->setObjectName("resultsContent");

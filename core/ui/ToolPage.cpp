@@ -25,6 +25,8 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves between the controls; the page scrolls to the focused one by itself.
+    setFocusPolicy(Qt::NoFocus);
 
     auto* content = new QWidget;
     content->setObjectName("pageContent");
