@@ -27,6 +27,8 @@ constexpr unsigned kFixedLitLenCodes = 288;
 constexpr unsigned kFixedDistanceCodes = 32;
 constexpr unsigned kCodeLengthCodes = 19;
 constexpr unsigned kMaxMatchBytes = 258;
+constexpr unsigned kMaxLengthExtraBits = 5;
+constexpr unsigned kMaxDistanceExtraBits = 13;
 
 // Dynamic header field widths.
 constexpr unsigned kLitLenCountBits = 5;
@@ -94,7 +96,8 @@ constexpr std::size_t kFirstCopyBytes = 3 * kChunkBytes;
 constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kChunkBytes;
 static_assert(kFastOutputRoom >= kFirstCopyBytes);
 // One refill covers a whole match: literal/length code, its extra bits, distance code and extras.
-static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + 5 + 13);
+static_assert(InputCursor::kBitsAfterRefill >=
+              2 * HuffmanTable::kMaxCodeBits + kMaxLengthExtraBits + kMaxDistanceExtraBits);
 // ... or a run of literal codes, at least three and at most one per bit, which the room covers.
 static_assert(InputCursor::kBitsAfterRefill >= 3 * HuffmanTable::kMaxCodeBits);
 static_assert(kFastOutputRoom >= InputCursor::kBitsAfterRefill);
@@ -106,6 +109,7 @@ enum class BlockEnd {
 
 enum class Step { more, complete, stopped };
 
+// The fixed literal/length code: 8 bits for 0-143, 9 for 144-255, 7 for 256-279, 8 for 280-287.
 const HuffmanTable& fixedLitLenTable() {
     static const HuffmanTable table = [] {
         std::array<std::uint8_t, kFixedLitLenCodes> lengths{};
@@ -439,6 +443,7 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
     }
 }
 
+// One symbol with every check, for the last bytes of input and the last room before the limit.
 Step StreamDecoder::carefulStep(const HuffmanTable& litLen, const HuffmanTable& distance) {
     const int symbol = decodeSymbol(litLen);
     // No code matches, or the input ends inside the code.
@@ -454,6 +459,7 @@ Step StreamDecoder::carefulStep(const HuffmanTable& litLen, const HuffmanTable& 
     if (symbol == static_cast<int>(kEndOfBlock)) {
         return Step::complete;
     }
+    // Symbols 286 and 287 have codes in the fixed table but no meaning.
     if (symbol > static_cast<int>(kLastLengthSymbol)) {
         return Step::stopped;
     }
@@ -466,6 +472,7 @@ Step StreamDecoder::carefulStep(const HuffmanTable& litLen, const HuffmanTable& 
     const std::size_t length = lengthCode.base + in_.take(lengthCode.extraBits);
 
     const int distanceSymbol = decodeSymbol(distance);
+    // No code matches, the input ends inside the code, or symbol 30 or 31, which have no meaning.
     if (distanceSymbol < 0 || distanceSymbol > static_cast<int>(kLastDistanceSymbol)) {
         return Step::stopped;
     }
@@ -476,6 +483,7 @@ Step StreamDecoder::carefulStep(const HuffmanTable& litLen, const HuffmanTable& 
         return Step::stopped;
     }
     const std::size_t distanceBytes = distanceCode.base + in_.take(distanceCode.extraBits);
+    // A reference to before the start of the output.
     if (distanceBytes > out_.size()) {
         return Step::stopped;
     }
