@@ -32,13 +32,17 @@ class DeflateBitWriter {
 public:
     // A field of `count` bits, least significant bit first.
     DeflateBitWriter& bits(std::uint32_t value, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) putBit((value >> i) & 1);
+        pending_ |= std::uint64_t{value & ((std::uint64_t{1} << count) - 1)} << pendingCount_;
+        pendingCount_ += count;
+        bitCount_ += count;
+        for (; pendingCount_ >= 8; pendingCount_ -= 8, pending_ >>= 8) bytes_.push_back(static_cast<char>(pending_));
         return *this;
     }
     // A Huffman code, most significant bit first.
     DeflateBitWriter& code(HuffmanCode code) {
-        for (unsigned i = code.length; i-- > 0;) putBit((code.bits >> i) & 1);
-        return *this;
+        std::uint32_t reversed = 0;
+        for (unsigned i = 0; i < code.length; ++i) reversed |= ((code.bits >> i) & 1) << (code.length - 1 - i);
+        return bits(reversed, code.length);
     }
     DeflateBitWriter& blockHeader(bool isFinal, unsigned type) { return bits(isFinal, 1).bits(type, 2); }
 
@@ -118,15 +122,12 @@ public:
                              sequence);
     }
 
-    DeflateBitWriter& alignToByte() {
-        while (bitCount_ % 8 != 0) putBit(0);
-        return *this;
-    }
+    DeflateBitWriter& alignToByte() { return bits(0, (8 - bitCount_ % 8) % 8); }
     std::size_t bitCount() const { return bitCount_; }
     // The stream so far, its last byte padded with zero bits.
     std::string finish() const {
         std::string out = bytes_;
-        if (bitCount_ % 8 != 0) out.push_back(static_cast<char>(pending_));
+        if (pendingCount_ != 0) out.push_back(static_cast<char>(pending_));
         return out;
     }
 
@@ -154,15 +155,8 @@ public:
     }
 
 private:
-    void putBit(unsigned bit) {
-        pending_ |= bit << (bitCount_ % 8);
-        if (++bitCount_ % 8 == 0) {
-            bytes_.push_back(static_cast<char>(pending_));
-            pending_ = 0;
-        }
-    }
-
     std::string bytes_;
-    unsigned pending_ = 0;
+    std::uint64_t pending_ = 0;  // bits not yet in a whole byte
+    unsigned pendingCount_ = 0;
     std::size_t bitCount_ = 0;
 };

@@ -281,7 +281,9 @@ TEST(Inflater, ExactlyTheLimitIsAcceptedAndOneByteMoreRefused) {
     };
     for (const Case c : {Case{"one block", 1}, Case{"many blocks", 40}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(inflate(zerosStream(kMaxEntryBytes, c.blocks)), std::string(kMaxEntryBytes, '\0'));
+        const std::string output = inflate(zerosStream(kMaxEntryBytes, c.blocks));
+        EXPECT_EQ(output.size(), kMaxEntryBytes);
+        EXPECT_EQ(output.find_first_not_of('\0'), std::string::npos);
         LimitedByteSink sink;
         EXPECT_THROW(Inflater().decode(zerosStream(kMaxEntryBytes + 1, c.blocks), sink), ExpansionLimitExceeded);
         EXPECT_LE(sink.size(), kMaxEntryBytes);
