@@ -8,33 +8,59 @@
 #include "core/import/ChunkedPart.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 
 #include "core/import/ImportError.h"
-#include "core/import/WorkbookXml.h"
 
 namespace {
 
-std::string_view localNameOf(std::string_view name) {
+std::string_view localPartOf(std::string_view name) {
     const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool endsName(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>'; }
+// What a byte means to the scan of a tag: nearly every byte of a worksheet is scanned, so the
+// tests are one table lookup.
+enum ByteRole : std::uint8_t { plain = 0, endsName = 1, stopsTag = 2 };
+
+const std::array<std::uint8_t, 256>& byteRoles() {
+    static const std::array<std::uint8_t, 256> roles = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (const unsigned char c : {' ', '\t', '\n', '\r', '/'}) table[c] = endsName;
+        table['>'] = endsName | stopsTag;
+        table['"'] = stopsTag;
+        table['\''] = stopsTag;
+        return table;
+    }();
+    return roles;
+}
+
+// A plain loop: the distances between tags of a worksheet are a few bytes, too short for a call to
+// pay off.
+std::size_t indexOf(std::string_view text, char wanted, std::size_t from) {
+    const char* bytes = text.data();
+    while (from < text.size() && bytes[from] != wanted) ++from;
+    return from < text.size() ? from : std::string_view::npos;
+}
+
+std::size_t nameEnd(std::string_view text, std::size_t from) {
+    const auto& roles = byteRoles();
+    while (from < text.size() && !(roles[static_cast<unsigned char>(text[from])] & endsName)) ++from;
+    return from;
+}
 
 // The offset of the '>' that closes the tag whose name ends at `from`, outside quoted values.
 std::size_t tagEnd(std::string_view text, std::size_t from) {
-    char quote = 0;
+    const auto& roles = byteRoles();
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
+        if (!(roles[static_cast<unsigned char>(c)] & stopsTag)) continue;
+        if (c == '>') return i;
+        i = indexOf(text, c, i + 1);  // the closing quote
+        if (i == std::string_view::npos) break;
     }
     return std::string_view::npos;
 }
@@ -49,17 +75,20 @@ constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?
 // Visits the elements named `itemName` of a whole document in document order, and runs
 // `readContainer` where the first element named `containerName` stands.
 void walkOutline(pugi::xml_node root, std::string_view containerName, std::string_view itemName,
-                 const std::function<void(pugi::xml_node)>& visit, const std::function<void()>& readContainer) {
+                 const std::function<WalkNext(pugi::xml_node)>& visit, const std::function<void()>& readContainer) {
     bool containerSeen = false;
     pugi::xml_node node = root.first_child();
     while (node) {
-        if (!containerSeen && hasLocalName(node, containerName)) {
+        const std::string_view name = localNameOf(node);
+        WalkNext next = WalkNext::into;
+        if (!containerSeen && name == containerName) {
             containerSeen = true;
             readContainer();
-        } else if (hasLocalName(node, itemName)) {
-            visit(node);
+        } else if (name == itemName) {
+            next = visit(node);
         }
-        if (pugi::xml_node child = node.first_child()) {
+        pugi::xml_node child = next == WalkNext::into ? node.first_child() : pugi::xml_node();
+        if (child) {
             node = child;
             continue;
         }
@@ -74,8 +103,8 @@ void walkOutline(pugi::xml_node root, std::string_view containerName, std::strin
 std::optional<ContainerLayout> locateContainer(std::string_view text, std::string_view containerName,
                                                std::string_view itemName, std::size_t pieceBytes) {
     ContainerLayout layout;
-    std::vector<bool> openIsItem;  // the elements open at the scan position, outermost first
-    std::size_t openItems = 0;
+    std::size_t depth = 0;                   // elements open at the scan position
+    std::vector<std::size_t> itemDepths;     // depths at which open items opened, until the container
     std::optional<std::size_t> outsideDepth;  // elements open around the container, once found
     std::size_t pieceStart = 0;
     const auto endPieceIfFull = [&](std::size_t end) {
@@ -86,58 +115,63 @@ std::optional<ContainerLayout> locateContainer(std::string_view text, std::strin
 
     std::size_t position = 0;
     for (;;) {
-        const std::size_t open = text.find('<', position);
-        if (open == std::string_view::npos) return std::nullopt;
-        const std::string_view rest = text.substr(open);
+        const std::size_t open = indexOf(text, '<', position);
+        if (open == std::string_view::npos || open + 1 == text.size()) return std::nullopt;
+        const char kind = text[open + 1];
 
-        const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped),
-                                          [&](const Skipped& s) { return rest.starts_with(s.opening); });
-        if (skipped != std::end(kSkipped)) {
+        if (kind == '!' || kind == '?') {
+            const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped), [&](const Skipped& s) {
+                return text.compare(open, s.opening.size(), s.opening) == 0;
+            });
+            if (skipped == std::end(kSkipped)) return std::nullopt;
             const std::size_t close = text.find(skipped->closing, open + skipped->opening.size());
             if (close == std::string_view::npos) return std::nullopt;
             position = close + skipped->closing.size();
             continue;
         }
-        if (rest.starts_with("<!")) return std::nullopt;
 
-        if (rest.starts_with("</")) {
-            const std::size_t close = text.find('>', open);
-            if (close == std::string_view::npos || openIsItem.empty()) return std::nullopt;
-            openItems -= openIsItem.back() ? 1 : 0;
-            openIsItem.pop_back();
+        if (kind == '/') {
+            const std::size_t close = indexOf(text, '>', open);
+            if (close == std::string_view::npos || depth == 0) return std::nullopt;
+            --depth;
             position = close + 1;
-            if (outsideDepth && openIsItem.size() == *outsideDepth) {
+            if (!outsideDepth) {
+                if (!itemDepths.empty() && itemDepths.back() == depth) itemDepths.pop_back();
+            } else if (depth == *outsideDepth) {
                 layout.contentEnd = open;
                 if (layout.pieceEnds.empty() || layout.pieceEnds.back() != open) layout.pieceEnds.push_back(open);
                 return layout;
+            } else if (depth == *outsideDepth + 1) {
+                endPieceIfFull(position);
             }
-            if (outsideDepth && openIsItem.size() == *outsideDepth + 1) endPieceIfFull(position);
             continue;
         }
 
-        std::size_t nameEnd = open + 1;
-        while (nameEnd < text.size() && !endsName(text[nameEnd])) ++nameEnd;
-        const std::size_t close = tagEnd(text, nameEnd);
-        if (nameEnd == open + 1 || close == std::string_view::npos) return std::nullopt;
+        const std::size_t nameStop = nameEnd(text, open + 1);
+        const std::size_t close = tagEnd(text, nameStop);
+        if (nameStop == open + 1 || close == std::string_view::npos) return std::nullopt;
         const bool selfClosing = text[close - 1] == '/';
-        const std::string_view name = localNameOf(text.substr(open + 1, nameEnd - open - 1));
         position = close + 1;
-        if (!outsideDepth && name == containerName) {
-            if (openItems > 0 || selfClosing) return std::nullopt;
-            outsideDepth = openIsItem.size();
-            openIsItem.push_back(false);
+        if (outsideDepth) {
+            // Inside the container only the depth matters.
+            if (!selfClosing) ++depth;
+            else if (depth == *outsideDepth + 1) endPieceIfFull(position);
+            continue;
+        }
+        const std::string_view name = localPartOf(text.substr(open + 1, nameStop - open - 1));
+        if (name == containerName) {
+            if (!itemDepths.empty() || selfClosing) return std::nullopt;
+            outsideDepth = depth++;
             layout.contentBegin = pieceStart = position;
         } else if (!selfClosing) {
-            openIsItem.push_back(name == itemName);
-            openItems += openIsItem.back() ? 1 : 0;
-        } else if (outsideDepth && openIsItem.size() == *outsideDepth + 1) {
-            endPieceIfFull(position);
+            if (name == itemName) itemDepths.push_back(depth);
+            ++depth;
         }
     }
 }
 
 void forEachElementInPart(std::string bytes, std::string_view description, std::string_view containerName,
-                          std::string_view itemName, const std::function<void(pugi::xml_node)>& visit,
+                          std::string_view itemName, const std::function<WalkNext(pugi::xml_node)>& visit,
                           std::size_t pieceBytes) {
     PartText part = checkPartText(std::move(bytes), description);
     const std::optional<ContainerLayout> layout = locateContainer(part.body(), containerName, itemName, pieceBytes);
@@ -155,11 +189,12 @@ void forEachElementInPart(std::string bytes, std::string_view description, std::
     // well-formed is refused as such, as it would be were it parsed whole before being read.
     std::exception_ptr readingFailure;
     const auto visitUntilFailure = [&](pugi::xml_node item) {
-        if (readingFailure) return;
+        if (readingFailure) return WalkNext::past;
         try {
-            visit(item);
+            return visit(item);
         } catch (const ImportError&) {
             readingFailure = std::current_exception();
+            return WalkNext::past;
         }
     };
     walkOutline(outline.document(), containerName, itemName, visitUntilFailure, [&] {

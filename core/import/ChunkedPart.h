@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/import/WorkbookXml.h"
+
 inline constexpr std::size_t kPieceBytes = 256 * 1024;  // text parsed at a time, about
 
 // Where the first container element's content lies and where it is cut into pieces.
@@ -28,9 +30,10 @@ struct ContainerLayout {
 std::optional<ContainerLayout> locateContainer(std::string_view text, std::string_view containerName,
                                                std::string_view itemName, std::size_t pieceBytes = kPieceBytes);
 
-// Calls `visit` with every element named `itemName` in the part, in document order, exactly as a
-// walk of the whole document would. The element is valid only during the call. Fails like
-// parseWorkbookPart; a piece that is not well-formed fails the same way.
+// Calls `visit` with every element named `itemName` in the part, in document order, exactly as
+// forEachElementNamed on the whole document would; the visitor's WalkNext::past passes over an
+// element's content. The element is valid only during the call. Fails like parseWorkbookPart; a
+// piece that is not well-formed fails the same way.
 void forEachElementInPart(std::string bytes, std::string_view description, std::string_view containerName,
-                          std::string_view itemName, const std::function<void(pugi::xml_node)>& visit,
+                          std::string_view itemName, const std::function<WalkNext(pugi::xml_node)>& visit,
                           std::size_t pieceBytes = kPieceBytes);

@@ -2,11 +2,11 @@
 // spreadsheet's phantom 1900-02-29 is not reproduced for the first two months of 1900.
 #include "core/import/SerialDate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "core/import/Whitespace.h"
@@ -18,6 +18,12 @@ constexpr std::int64_t kMillisecondsPerDay = 86400000;
 // A decimal floating-point number with optional sign, fraction and exponent. A number too small
 // for a double reads as zero and one too large as infinite, as a decimal reader would give them.
 std::optional<double> readDecimal(std::string_view text) {
+    // Whole days, as dates without a time are written, are read without the general reader.
+    if (!text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long value = 0;
+        for (const char c : text) value = value * 10 + (c - '0');
+        return static_cast<double>(value);
+    }
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') return std::nullopt;
@@ -36,6 +42,22 @@ std::optional<double> readDecimal(std::string_view text) {
     return value;
 }
 
+// "-" and the value as two digits.
+char* putTwoDigits(char* out, unsigned value) {
+    *out++ = '-';
+    *out++ = static_cast<char>('0' + value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+bool isVisibleAscii(char c) { return c > ' ' && c < 0x7F; }
+
+// Trimming is only needed when an end is not a visible ASCII character, which values seldom have.
+std::string_view trimmedValue(std::string_view text) {
+    if (!text.empty() && isVisibleAscii(text.front()) && isVisibleAscii(text.back())) return text;
+    return trimText(text);
+}
+
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
@@ -44,7 +66,7 @@ std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
 }  // namespace
 
 std::string serialToDateText(std::string_view text, bool date1904) {
-    const std::optional<double> serial = readDecimal(trimText(text));
+    const std::optional<double> serial = readDecimal(trimmedValue(text));
     if (!serial || !std::isfinite(*serial) || std::fabs(*serial) > kMaxSerialDays) return std::string(text);
 
     using namespace std::chrono;
@@ -53,8 +75,9 @@ std::string serialToDateText(std::string_view text, bool date1904) {
     const std::int64_t milliseconds = std::llround(*serial * static_cast<double>(kMillisecondsPerDay));
     const year_month_day date(base + days(floorDivide(milliseconds, kMillisecondsPerDay)));
 
-    char buffer[24];
-    const int length = std::snprintf(buffer, sizeof buffer, "%d-%02u-%02u", static_cast<int>(date.year()),
-                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return std::string(buffer, static_cast<std::size_t>(length));
+    char buffer[16];  // "-32767-12-31" at most
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int>(date.year())).ptr;
+    end = putTwoDigits(end, static_cast<unsigned>(date.month()));
+    end = putTwoDigits(end, static_cast<unsigned>(date.day()));
+    return std::string(buffer, end);
 }

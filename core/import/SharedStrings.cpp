@@ -13,6 +13,9 @@ namespace {
 const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
 
 constexpr std::string_view kPartName = "xl/sharedStrings.xml";
+
+// A "t" element whose whole text it holds itself, with nothing below it.
+bool isPlainText(pugi::xml_node element) { return hasLocalName(element, "t") && !element.first_child(); }
 static_assert(kMaxWorkbookBytes <= UINT32_MAX, "offsets into the table are 32 bits");
 
 }  // namespace
@@ -39,10 +42,17 @@ SharedStrings readSharedStrings(XlsxArchive& archive) {
     std::size_t totalBytes = 0;
     forEachElementInPart(std::move(*bytes), "shared strings", "sst", "si", [&](pugi::xml_node item) {
         text.clear();
-        if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes))
+        const pugi::xml_node only = item.first_child();
+        if (isPlainText(only) && !only.next_sibling()) {
+            // Most items are one plain "t": its text is the item's.
+            text.append(only.value());
+            if (text.size() > kMaxWorkbookBytes - totalBytes) throw ImportError(kExpandsTooFar);
+        } else if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes)) {
             throw ImportError(kExpandsTooFar);
+        }
         totalBytes += text.size();
         strings.add(text);
+        return WalkNext::into;  // an item nested in this one is an item too
     });
     return strings;
 }

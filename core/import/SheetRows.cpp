@@ -26,6 +26,21 @@ constexpr long long kAlphabetSize = 26;
 
 enum class Blankness { unknown, blank, filled };
 
+// The first element named "v" below the cell; nearly always its first child.
+pugi::xml_node valueElementOf(pugi::xml_node cell) {
+    const pugi::xml_node first = cell.first_child();
+    if (localNameOf(first) == "v") return first;
+    return firstElementNamed(cell, "v");
+}
+
+// A text that begins with a visible ASCII character is not blank; anything else is left to the
+// full test of the trim set.
+Blankness blanknessAtAGlance(std::string_view text) {
+    if (text.empty()) return Blankness::blank;
+    const auto first = static_cast<unsigned char>(text.front());
+    return first > ' ' && first < 0x7F ? Blankness::filled : Blankness::unknown;
+}
+
 // One stored cell: its column and where its text lives, in the row buffer or elsewhere.
 struct CellText {
     long long column;
@@ -40,25 +55,23 @@ class RowBuilder {
 public:
     RowBuilder(const CellFormats& formats, std::size_t& gridBytes) : formats_(formats), gridBytes_(gridBytes) {}
 
-    void read(pugi::xml_node row) {
+    // Reads the cells below the row. The answer says whether rows are nested in it: they are read
+    // again as rows of their own, and otherwise the row's content need not be walked again.
+    bool read(pugi::xml_node row) {
         cells_.clear();
         buffer_.clear();
         long long running = -1;
-        forEachElementNamed(row, "c", [&](pugi::xml_node cell) {
-            const char* reference = "";
-            const char* type = "";
-            const char* style = nullptr;
-            for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
-                const std::string_view name = a.name();
-                if (name == "r") reference = a.value();
-                else if (name == "t") type = a.value();
-                else if (name == "s") style = a.value();
-            }
-            const long long column = columnIndexOf(reference);
-            running = column >= 0 ? column : running + 1;
-            if (running >= kMaxXlsxColumns) return;
-            storeText(running, type, style, cell);
+        bool holdsRows = false;
+        forEachElement(row, [&](pugi::xml_node element, std::string_view name) {
+            if (name == "row") holdsRows = true;
+            if (name != "c") return WalkNext::into;
+            readCell(element, running);
+            // A cell of one value element and nothing else holds no further cells or rows.
+            const pugi::xml_node only = element.first_child();
+            const bool isPlainCell = localNameOf(only) == "v" && !only.next_sibling() && !only.first_child();
+            return isPlainCell ? WalkNext::past : WalkNext::into;
         });
+        return holdsRows;
     }
 
     // The texts of columns 0 to the largest stored one, "" where no cell was stored; a later
@@ -85,6 +98,23 @@ public:
     }
 
 private:
+    void readCell(pugi::xml_node cell, long long& running) {
+        const char* reference = "";
+        const char* type = "";
+        const char* style = nullptr;
+        for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+            // Full names of one letter, compared without measuring them first.
+            const char* name = a.name();
+            if (name[0] == '\0' || name[1] != '\0') continue;
+            if (name[0] == 'r') reference = a.value();
+            else if (name[0] == 't') type = a.value();
+            else if (name[0] == 's') style = a.value();
+        }
+        const long long column = columnIndexOf(reference);
+        running = column >= 0 ? column : running + 1;
+        if (running < kMaxXlsxColumns) storeText(running, type, style, cell);
+    }
+
     void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
         if (type == "inlineStr") {
             const std::size_t start = buffer_.size();
@@ -92,7 +122,7 @@ private:
             storeMade(column, start);
             return;
         }
-        const pugi::xml_node value = firstElementNamed(cell, "v");
+        const pugi::xml_node value = valueElementOf(cell);
         if (type == "s") {
             const long long index = value ? parseXmlInteger(valueText(value)).value_or(-1) : -1;
             const std::string_view text = formats_.sharedStrings.at(index);
@@ -114,7 +144,7 @@ private:
                 append(text);
                 storeMade(column, start);
             } else {
-                cells_.push_back({column, text.data(), 0, text.size(), Blankness::unknown});
+                cells_.push_back({column, text.data(), 0, text.size(), blanknessAtAGlance(text)});
             }
         }
     }
@@ -164,9 +194,9 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
     std::size_t rowCount = 0;
     RowBuilder builder(formats, gridBytes);
     forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row) {
-        builder.read(row);
+        const WalkNext next = builder.read(row) ? WalkNext::into : WalkNext::past;
         const std::vector<std::string_view>& texts = builder.texts();
-        if (builder.isBlank()) return;
+        if (builder.isBlank()) return next;
         if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyRows);
         std::size_t rowBytes = 0;
         for (const std::string_view text : texts) rowBytes += text.size();
@@ -174,5 +204,6 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
         gridBytes += rowBytes;
         ++rowCount;
         onRow(texts);
+        return next;
     });
 }

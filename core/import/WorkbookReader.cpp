@@ -39,9 +39,9 @@ std::string sheetPartName(XlsxArchive& archive, std::string_view relationshipId)
     const WorkbookPart part = parseWorkbookPart(std::move(*relationships), "workbook relationships");
     std::string target;
     forEachElementNamed(part.document(), "Relationship", [&](pugi::xml_node relationship) {
-        if (attributeNamed(relationship, "Id") != relationshipId) return true;
+        if (attributeNamed(relationship, "Id") != relationshipId) return WalkNext::into;
         target = attributeNamed(relationship, "Target").value_or("");
-        return false;
+        return WalkNext::stop;
     });
     return target.empty() ? std::string(kDefaultSheetPart) : resolveWorkbookTarget(target);
 }

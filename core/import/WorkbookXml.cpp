@@ -6,6 +6,7 @@
 // a value text in nearly every cell, and the nodes saved are most of the document's memory.
 #include "core/import/WorkbookXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -159,18 +160,22 @@ WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description) 
     return parseCheckedPart(checkPartText(std::move(bytes), description), description);
 }
 
-bool hasLocalName(pugi::xml_node node, std::string_view localName) {
-    if (node.type() != pugi::node_element) return false;
+std::string_view localNameOf(pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return {};
+    // One pass over the short name: it is asked for nearly every element of a worksheet.
     const char* name = node.name();
-    const char* colon = std::strrchr(name, ':');
-    return std::string_view(colon ? colon + 1 : name) == localName;
+    const char* local = name;
+    const char* end = name;
+    for (; *end != '\0'; ++end)
+        if (*end == ':') local = end + 1;
+    return std::string_view(local, static_cast<std::size_t>(end - local));
 }
 
 pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName) {
     pugi::xml_node found;
     forEachElementNamed(root, localName, [&](pugi::xml_node element) {
         found = element;
-        return false;
+        return WalkNext::stop;
     });
     return found;
 }
@@ -183,6 +188,13 @@ std::optional<std::string_view> attributeNamed(pugi::xml_node element, std::stri
 }
 
 std::optional<long long> parseXmlInteger(std::string_view text) {
+    // Plain digits, as nearly every index is written, need neither trimming nor a sign.
+    if (!text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long long value = 0;
+        for (const char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
     text = trimText(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -202,6 +214,7 @@ void appendTextOf(pugi::xml_node node, std::string& out) {
 
 std::string_view textOf(pugi::xml_node node, std::string& scratch) {
     const pugi::xml_node first = node.first_child();
+    // Nearly always an element whose one text the parser kept as its value.
     if (!first) return ownTextOf(node);
     if (ownTextOf(node).empty() && isTextNode(first) && !first.next_sibling()) return first.value();
     scratch.clear();

@@ -48,31 +48,49 @@ private:
 WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
 WorkbookPart parseCheckedPart(PartText text, std::string_view description);
 
-bool hasLocalName(pugi::xml_node node, std::string_view localName);
+// An element's name after its prefix ("row" for "x:row"); "" for anything but an element.
+std::string_view localNameOf(pugi::xml_node node);
+inline bool hasLocalName(pugi::xml_node node, std::string_view localName) { return localNameOf(node) == localName; }
 // The first element of that name below `root` in document order, or an empty node.
 pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName);
 
-// Calls `visit` with every element named `localName` below `root`, in document order. A visitor
-// that returns bool stops the walk by returning false.
+// Where a walk goes after visiting an element: into its content, past it, or no further.
+enum class WalkNext { into, past, stop };
+
+// Calls `visit(element, localName)` for every element below `root`, in document order; the
+// visitor's WalkNext decides where the walk goes next.
 template <class Visit>
-void forEachElementNamed(pugi::xml_node root, std::string_view localName, Visit&& visit) {
+void forEachElement(pugi::xml_node root, Visit&& visit) {
     pugi::xml_node node = root.first_child();
     while (node) {
-        if (hasLocalName(node, localName)) {
-            if constexpr (std::is_same_v<decltype(visit(node)), bool>) {
-                if (!visit(node)) return;
-            } else {
-                visit(node);
+        WalkNext next = WalkNext::into;
+        if (node.type() == pugi::node_element) next = visit(node, localNameOf(node));
+        if (next == WalkNext::stop) return;
+        if (next == WalkNext::into) {
+            if (pugi::xml_node child = node.first_child()) {
+                node = child;
+                continue;
             }
-        }
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
         }
         while (node != root && !node.next_sibling()) node = node.parent();
         if (node == root) break;
         node = node.next_sibling();
     }
+}
+
+// Calls `visit` with every element named `localName` below `root`, in document order. A visitor
+// may return WalkNext to pass over an element's content or to end the walk.
+template <class Visit>
+void forEachElementNamed(pugi::xml_node root, std::string_view localName, Visit&& visit) {
+    forEachElement(root, [&](pugi::xml_node element, std::string_view name) {
+        if (name != localName) return WalkNext::into;
+        if constexpr (std::is_same_v<decltype(visit(element)), WalkNext>) {
+            return visit(element);
+        } else {
+            visit(element);
+            return WalkNext::into;
+        }
+    });
 }
 
 // The attribute of that full name, or nothing when the element has none.

@@ -14,6 +14,7 @@ std::vector<std::string> rowTexts(const std::string& part, std::size_t pieceByte
         std::string text;
         appendTextOf(row, text);
         texts.push_back(text);
+        return WalkNext::into;
     }, pieceBytes);
     return texts;
 }
@@ -111,7 +112,7 @@ TEST(ForEachElementInPart, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailur
             // A reader that fails early, as the row limit does, still gets the parse failure.
             try {
                 forEachElementInPart(c.text, "first worksheet", "sheetData", "row",
-                                     [](pugi::xml_node) { throw ImportError("reading failed"); }, pieceBytes);
+                                     [](pugi::xml_node) -> WalkNext { throw ImportError("reading failed"); }, pieceBytes);
                 ADD_FAILURE() << "no failure";
             } catch (const ImportError& error) {
                 EXPECT_EQ(error.message(), "The XLSX file contains invalid first worksheet.");
