@@ -116,6 +116,8 @@ QPushButton[kind="chip"]:checked, QPushButton[kind="segment"]:checked { backgrou
 QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px solid %link; }
 QLineEdit, QComboBox { background: %surface; border: 1px solid %border; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid %link; }
+QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: none; }
 QComboBox QAbstractItemView { background: %surface; border: 1px solid %border; selection-background-color: %selected; selection-color: %text; }
 QMenu { background: %surface; border: 1px solid %border; padding: 4px; }
 QMenu::item { padding: 6px 24px 6px 28px; border-radius: 6px; }

@@ -3,11 +3,11 @@
 #include <QPainter>
 
 IconWidget::IconWidget(IconName name, IconRole role, int size, QWidget* parent)
-    : QWidget(parent), name_(name), role_(role) {
+    : QWidget(parent), icon_(makeIcon(name, role)) {
     setFixedSize(size, size);
 }
 
 void IconWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    makeIcon(name_, role_).paint(&painter, rect());
+    icon_.paint(&painter, rect());
 }

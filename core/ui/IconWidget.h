@@ -15,6 +15,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    IconName name_;
-    IconRole role_;
+    QIcon icon_;
 };

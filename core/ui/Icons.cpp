@@ -113,6 +113,11 @@ Shape shapeOf(IconName name) {
         s.lineTo(12, 13);
         f.addEllipse(QPointF(12, 16.5), 1.3, 1.3);
         break;
+    case IconName::expand:
+        s.moveTo(7, 10);
+        s.lineTo(12, 15);
+        s.lineTo(17, 10);
+        break;
     case IconName::checklist:
         s.addRoundedRect(QRectF(4.5, 2.5, 15, 19), 2, 2);
         for (const double y : {8.0, 13.0, 18.0}) {

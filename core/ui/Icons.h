@@ -9,7 +9,7 @@ class QPainter;
 class QRectF;
 
 enum class IconName {
-    play, upload, swap, restart, language, more, printer, download, search, back, check, error, checklist,
+    play, upload, swap, restart, language, more, printer, download, search, back, check, error, checklist, expand,
 };
 
 // Which theme colour an icon is drawn in.

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
+#include "core/ui/Icons.h"
+#include "core/ui/ThemeController.h"
 #include "core/ui/UiText.h"
 #include "core/ui/Label.h"
 
@@ -34,6 +36,11 @@ protected:
         const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        // The style sheet leaves the arrow out; a chevron in the theme's muted colour takes its place.
+        const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        const int side = std::min(arrow.width(), arrow.height()) - 6;
+        paintIcon(painter, QRectF(arrow.center().x() - side / 2.0, arrow.center().y() - side / 2.0, side, side),
+                  IconName::expand, ThemeController::current().muted);
     }
 };
 
@@ -58,8 +65,6 @@ bool OptionCard::isStale(const OptionSpec& option, const Field& field) const {
     if (option.kind == OptionKind::column) return field.columns != session_.headersOf(option.inputId);
     return field.loadedSlots != session_.inputs().size();
 }
-
-std::vector<QWidget*> OptionCard::editors() const { return editors_; }
 
 void OptionCard::refresh() {
     std::vector<QWidget*> shown;

@@ -22,7 +22,7 @@ public:
     explicit OptionCard(ToolSession& session, QWidget* parent = nullptr);
 
     // The fields' editors in screen order.
-    std::vector<QWidget*> editors() const;
+    const std::vector<QWidget*>& editors() const { return editors_; }
 
     void refresh();
 
