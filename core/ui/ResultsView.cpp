@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
 #include "core/ui/FindingsSection.h"
+#include "core/ui/FocusChain.h"
 #include "core/ui/IconWidget.h"
 #include "core/ui/MetricGrid.h"
 #include "core/ui/ResultSelection.h"
@@ -64,16 +66,16 @@ QWidget* ResultsView::createContent() {
     column->setObjectName("resultsContent");
     summary_ = makeLabel(QString(), "summary", nullptr, column);
 
-    auto* reportButton = new QPushButton(makeIcon(IconName::printer, IconRole::link), translate("Printable report"), column);
-    reportButton->setObjectName("reportButton");
-    reportButton->setProperty("kind", "outlined");
+    reportButton_ = new QPushButton(makeIcon(IconName::printer, IconRole::link), translate("Printable report"), column);
+    reportButton_->setObjectName("reportButton");
+    reportButton_->setProperty("kind", "outlined");
     exportCsvButton_ = new QPushButton(makeIcon(IconName::download, IconRole::link), translate("Export CSV"), column);
     exportCsvButton_->setObjectName("exportCsvButton");
     exportCsvButton_->setProperty("kind", "outlined");
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
-    actions->addWidget(reportButton);
+    actions->addWidget(reportButton_);
     actions->addWidget(exportCsvButton_);
     actions->addStretch(1);
 
@@ -88,7 +90,7 @@ QWidget* ResultsView::createContent() {
     layout->addStretch(1);
     scroll->setWidget(column);
 
-    connect(reportButton, &QPushButton::clicked, this, &ResultsView::saveReport);
+    connect(reportButton_, &QPushButton::clicked, this, &ResultsView::saveReport);
     connect(exportCsvButton_, &QPushButton::clicked, this, &ResultsView::exportCsv);
     return scroll;
 }
@@ -99,6 +101,15 @@ void ResultsView::refresh() {
     if (!result) return;
     summary_->setText(translated(result->summary));
     exportCsvButton_->setVisible(selectedTableIndex(*result, session_.tableIndex()).has_value());
+
+    // Chips and segments are made for each result: Tab reaches them in screen order.
+    std::vector<QWidget*> chain = {reportButton_, exportCsvButton_};
+    for (const char* pattern : {"^chip-", "^segment-"}) {
+        for (QPushButton* button : content_->findChildren<QPushButton*>(QRegularExpression(pattern))) chain.push_back(button);
+    }
+    chain.push_back(content_->findChild<QWidget*>("searchField"));
+    chain.push_back(content_->findChild<QWidget*>("resultTable"));
+    chainTabOrder(chain);
 }
 
 void ResultsView::saveReport() {

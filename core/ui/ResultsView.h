@@ -26,5 +26,6 @@ private:
     QWidget* emptyState_;
     QWidget* content_;
     QLabel* summary_;
+    QPushButton* reportButton_;
     QPushButton* exportCsvButton_;
 };

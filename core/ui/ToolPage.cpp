@@ -7,6 +7,7 @@
 
 #include "core/session/ToolSession.h"
 #include "core/ui/ErrorBanner.h"
+#include "core/ui/FocusChain.h"
 #include "core/ui/Icons.h"
 #include "core/ui/InputCard.h"
 #include "core/ui/OptionCard.h"
@@ -81,10 +82,9 @@ void ToolPage::refresh() {
     busyIndicator_->setVisible(session_.busy());
     runButton_->setEnabled(session_.canRun() && !session_.busy());
 
-    // Option fields created anew join the Tab chain at its end; put them back in screen order.
     std::vector<QWidget*> chain;
     for (const InputCard* card : inputCards_) chain.push_back(card->chooseButton());
     for (QWidget* editor : optionCard_->editors()) chain.push_back(editor);
     chain.push_back(runButton_);
-    for (std::size_t index = 1; index < chain.size(); ++index) QWidget::setTabOrder(chain[index - 1], chain[index]);
+    chainTabOrder(chain);
 }

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(settle(*session_));
         QApplication::processEvents();
 
-        QSet<QString> reached;
+        QStringList reached;
         QWidget* first = frame_->home()->toolPage()->inputCards().front()->chooseButton();
         first->setFocus();
         QWidget* focused = first;
@@ -282,8 +282,14 @@ private slots:
         for (const char* control : {"chooseFileButton", "option-amount", "option-date", "option-threshold", "runButton",
                                     "languageButton", "sampleButton", "startOverButton", "reportButton",
                                     "exportCsvButton", "chip-high", "chip-medium", "segment-0", "searchField"}) {
-            QVERIFY2(reached.contains(control), qPrintable(QString(control) + " not in " + QStringList(reached.values()).join(",")));
+            QVERIFY2(reached.contains(control), control);
         }
+        // In screen order within the main screen and within the results.
+        const auto before = [&](const char* a, const char* b) { return reached.indexOf(a) < reached.indexOf(b); };
+        QVERIFY(before("chooseFileButton", "option-amount") && before("option-amount", "option-threshold") &&
+                before("option-threshold", "runButton"));
+        QVERIFY(before("reportButton", "exportCsvButton") && before("exportCsvButton", "chip-high") &&
+                before("chip-medium", "segment-0") && before("segment-1", "searchField"));
     }
 
     void theThemeFollowsTheSystemAndBlendsOverTwoHundredMilliseconds() {
