@@ -61,47 +61,64 @@ inline void fixedSymbol(BitWriter& out, unsigned symbol) {
     else out.code(0xC0 + symbol - 280, 8);
 }
 
-struct Run {
-    char byte;
+// `count` copies of `unit` back to back; units longer than 4 bytes are written as literals.
+struct Repeat {
+    std::string unit;
     std::size_t count;
 };
 
-// Raw DEFLATE of the runs in fixed-code blocks of at most `symbolsPerBlock` symbols. Every run of
-// a byte costs one literal plus 13 bits per 258 further copies, so tens of MiB fit in kilobytes.
-inline std::string deflateRuns(const std::vector<Run>& runs, std::size_t symbolsPerBlock = SIZE_MAX) {
+// Raw DEFLATE of the repeats in fixed-code blocks of at most `symbolsPerBlock` symbols. Each
+// repeat costs its unit as literals plus 13 bits per 258 further bytes, copied from one unit back,
+// so tens of MiB fit in kilobytes.
+inline std::string deflateRepeats(const std::vector<Repeat>& repeats, std::size_t symbolsPerBlock = SIZE_MAX) {
     constexpr unsigned kEndOfBlock = 256;
     constexpr unsigned kLength258 = 285;
     constexpr std::size_t kLongestCopy = 258;
     BitWriter out;
     std::size_t symbolsInBlock = 0;
     bool blockOpen = false;
-    const auto symbol = [&](unsigned value, bool isCopy) {
+    // A literal, or a copy of 258 bytes from `distance` (1 to 4) back.
+    const auto symbol = [&](unsigned value, unsigned distance) {
         if (!blockOpen) {
             out.bits(0, 1);  // not final; the final block is an empty one at the end
             out.bits(1, 2);  // fixed codes
             blockOpen = true;
         }
         fixedSymbol(out, value);
-        if (isCopy) out.code(0, 5);  // distance code 0: one byte back
+        if (distance > 0) out.code(distance - 1, 5);  // distance codes 0 to 3 have no extra bits
         if (++symbolsInBlock == symbolsPerBlock) {
             fixedSymbol(out, kEndOfBlock);
             blockOpen = false;
             symbolsInBlock = 0;
         }
     };
-    for (const Run& run : runs) {
-        if (run.count == 0) continue;
-        const auto literal = static_cast<unsigned char>(run.byte);
-        symbol(literal, false);
-        std::size_t left = run.count - 1;
-        for (; left >= kLongestCopy; left -= kLongestCopy) symbol(kLength258, true);
-        for (; left > 0; --left) symbol(literal, false);
+    for (const Repeat& repeat : repeats) {
+        const std::size_t period = repeat.unit.size();
+        const std::size_t total = period * repeat.count;
+        if (total == 0) continue;
+        for (const char c : repeat.unit) symbol(static_cast<unsigned char>(c), 0);
+        std::size_t done = period;
+        if (period <= 4)
+            for (; total - done >= kLongestCopy; done += kLongestCopy) symbol(kLength258, static_cast<unsigned>(period));
+        for (; done < total; ++done) symbol(static_cast<unsigned char>(repeat.unit[done % period]), 0);
     }
     if (blockOpen) fixedSymbol(out, kEndOfBlock);
     out.bits(1, 1);  // final
     out.bits(1, 2);
     fixedSymbol(out, kEndOfBlock);
     return out.finish();
+}
+
+struct Run {
+    char byte;
+    std::size_t count;
+};
+
+// Runs of one byte each.
+inline std::string deflateRuns(const std::vector<Run>& runs, std::size_t symbolsPerBlock = SIZE_MAX) {
+    std::vector<Repeat> repeats;
+    for (const Run& run : runs) repeats.push_back({std::string(1, run.byte), run.count});
+    return deflateRepeats(repeats, symbolsPerBlock);
 }
 
 // Raw DEFLATE of any text: each run of equal bytes becomes one run.

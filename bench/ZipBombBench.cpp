@@ -1,0 +1,186 @@
+// Peak memory of reading hostile workbooks. Each is built in memory and read once through the
+// intake in a child process, which reports how far its resident set grew above what it held at
+// the start, and the sentence it was refused with. Counters: growth_MiB (peak resident set less
+// the start), input_KiB (the file); the label is the outcome.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/core/import/CraftedZip.h"
+#include "core/import/FileIntake.h"
+#include "core/import/ImportError.h"
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+using crafted::Entry;
+
+Entry underDeclared(std::string name, std::string deflated) {
+    return crafted::entryOf(std::move(name), std::move(deflated), 8, 1000);
+}
+
+// A workbook whose parts are the usual small ones except those given.
+std::string workbookWith(std::vector<Entry> parts, std::string_view rows = "<row><c><v>1</v></c></row>") {
+    std::vector<Entry> entries = crafted::workbookEntries(rows);
+    for (Entry& part : parts) {
+        std::erase_if(entries, [&](const Entry& entry) { return entry.name == part.name; });
+        entries.push_back(std::move(part));
+    }
+    return crafted::zipBytes(entries);
+}
+
+// `open`, `count` copies of `unit`, then `close`, deflated to kilobytes.
+std::string deflatedRepeat(std::string open, std::string unit, std::size_t count, std::string close,
+                           std::size_t symbolsPerBlock = SIZE_MAX) {
+    return crafted::deflateRepeats({{std::move(open), 1}, {std::move(unit), count}, {std::move(close), 1}},
+                                   symbolsPerBlock);
+}
+
+std::string repeated(std::string_view unit, std::size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text.append(unit);
+    return text;
+}
+
+std::string entryOverLimit() {
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml", deflatedRepeat("<worksheet>", " ", 32 * kMiB, ""))});
+}
+
+std::string entryOverLimitInShortBlocks() {
+    return workbookWith(
+        {underDeclared("xl/worksheets/sheet1.xml", deflatedRepeat("<worksheet>", " ", 40 * kMiB, "", 1000))});
+}
+
+// Shared strings, styles and worksheet records all point at one 30 MiB local entry.
+std::string overlappingEntries() {
+    const Entry kernel = underDeclared("xl/sharedStrings.xml", deflatedRepeat("<sst>", " ", 30 * kMiB, "</sst>"));
+    std::vector<Entry> entries = {kernel};
+    for (const char* name : {"xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
+        Entry alias = crafted::entryOf(name, "", 8, 1000);
+        alias.localHeaderOffset = 0;  // the kernel's local header, written first
+        alias.compressedSize = static_cast<std::uint32_t>(kernel.data.size());
+        entries.push_back(alias);
+    }
+    for (Entry& part : crafted::workbookEntries(""))
+        if (part.name != "xl/worksheets/sheet1.xml") entries.push_back(std::move(part));
+    return crafted::zipBytes(entries);
+}
+
+std::string declaredBeyond64MiB() {
+    std::vector<Entry> parts;
+    for (const char* name : {"a", "b", "c"}) parts.push_back(crafted::entryOf(name, "", 0, 32 * kMiB));
+    return workbookWith(std::move(parts));
+}
+
+std::string tooManyEntries() {
+    std::vector<Entry> parts;
+    for (int i = 0; i < 4097; ++i) parts.push_back(crafted::stored("docProps/p" + std::to_string(i), ""));
+    return workbookWith(std::move(parts));
+}
+
+// 12,000 cells refer to one shared string of 1 MiB.
+std::string sharedStringAmplification() {
+    const std::string strings = "<sst><si><t>" + std::string(kMiB, 'f') + "</t></si></sst>";
+    return workbookWith({crafted::deflated("xl/sharedStrings.xml", strings)},
+                        repeated("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>", 4000));
+}
+
+std::string billionLaughs() {
+    std::string doctype = "<!DOCTYPE lolz [<!ENTITY lol0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        doctype += "<!ENTITY lol" + std::to_string(i) + " \"" + repeated("&lol" + std::to_string(i - 1) + ";", 10) + "\">";
+    return workbookWith({crafted::deflated("xl/sharedStrings.xml", doctype + "]><sst><si><t>&lol9;</t></si></sst>")});
+}
+
+// Nodes cost the parser far more than the bytes that make them: a row of 8 million empty cells.
+std::string emptyCellsInOneRow() {
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml",
+                                       crafted::deflateRepeats({{"<worksheet><sheetData><row>", 1},
+                                                                {"<c/>", 8'000'000},
+                                                                {"</row></sheetData></worksheet>", 1}}))});
+}
+
+std::string deeplyNested() {
+    constexpr std::size_t kDepth = 4'000'000;
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml",
+                                       crafted::deflateRepeats({{"<worksheet><sheetData><row>", 1},
+                                                                {"<a>", kDepth},
+                                                                {"</a>", kDepth},
+                                                                {"</row></sheetData></worksheet>", 1}}))});
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct ChildReport {
+    long growthKiB;
+    char outcome[200];
+};
+
+// Reads the workbook in a child process: the parent's peak is untouched, and a crash shows.
+ChildReport readInChild(const std::string& bytes) {
+    int channel[2];
+    if (pipe(channel) != 0) return {0, "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        ChildReport report{};
+        const long startKiB = residentKiB();
+        std::string outcome;
+        try {
+            const SourceTable table = readSourceTable(bytes, "bomb.xlsx", kIntakeMaxBytes);
+            outcome = "read " + std::to_string(table.rowCount()) + " rows";
+        } catch (const ImportError& error) {
+            outcome = error.message();
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        report.growthKiB = usage.ru_maxrss - startKiB;
+        std::snprintf(report.outcome, sizeof report.outcome, "%s", outcome.c_str());
+        const ssize_t written = write(channel[1], &report, sizeof report);
+        _exit(written == sizeof report ? 0 : 1);
+    }
+    close(channel[1]);
+    ChildReport report{0, "child failed"};
+    if (read(channel[0], &report, sizeof report) != sizeof report) std::snprintf(report.outcome, sizeof report.outcome, "crashed");
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return report;
+}
+
+void BM_ZipBomb(benchmark::State& state, std::string (*build)()) {
+    const std::string bytes = build();
+    ChildReport report{};
+    for (auto _ : state) report = readInChild(bytes);
+    state.counters["growth_MiB"] = static_cast<double>(report.growthKiB) / 1024.0;
+    state.counters["input_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.SetLabel(report.outcome);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ZipBomb, entry_over_32MiB_size_understated, entryOverLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, entry_40MiB_in_short_blocks, entryOverLimitInShortBlocks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, overlapping_entries_3x30MiB, overlappingEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, declared_sizes_over_64MiB, declaredBeyond64MiB)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, entries_4097, tooManyEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, shared_string_1MiB_in_12000_cells, sharedStringAmplification)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, billion_laughs, billionLaughs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, row_of_8M_empty_cells, emptyCellsInOneRow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipBomb, elements_nested_4M_deep, deeplyNested)->Iterations(1)->Unit(benchmark::kMillisecond);
