@@ -21,8 +21,8 @@ static_assert(kMaxWorkbookBytes <= UINT32_MAX, "offsets into the table are 32 bi
 }  // namespace
 
 void SharedStrings::add(std::string_view text) {
-    text_.append(text);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    pending_.append(text);
+    ends_.push_back(static_cast<std::uint32_t>(pending_.size()));
     isBlank_.push_back(isBlank(text));
 }
 
@@ -31,13 +31,16 @@ bool SharedStrings::isBlankAt(long long index) const { return !contains(index) |
 std::string_view SharedStrings::at(long long index) const {
     if (!contains(index)) return {};
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(text_).substr(begin, ends_[index] - begin);
+    return text_.view().substr(begin, ends_[index] - begin);
 }
 
 SharedStrings readSharedStrings(XlsxArchive& archive) {
     SharedStrings strings;
     std::optional<std::string> bytes = readEntry(archive, kPartName);
-    if (!bytes) return strings;
+    if (!bytes) {
+        strings.seal();
+        return strings;
+    }
     std::string text;
     std::size_t totalBytes = 0;
     forEachElementInPart(std::move(*bytes), "shared strings", "sst", "si", [&](pugi::xml_node item) {
@@ -54,5 +57,6 @@ SharedStrings readSharedStrings(XlsxArchive& archive) {
         strings.add(text);
         return WalkNext::into;  // an item nested in this one is an item too
     });
+    strings.seal();
     return strings;
 }

@@ -6,12 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import/SharedBytes.h"
+
 struct XlsxArchive;
 
-// Texts indexed from 0, kept back to back in one buffer.
+// Texts indexed from 0, kept back to back in one buffer that a table may keep instead of copying
+// the texts it takes from it.
 class SharedStrings {
 public:
     void add(std::string_view text);
+    // Ends the adding; only then can texts be read.
+    void seal() { text_ = SharedBytes(std::move(pending_)); }
+    const SharedBytes& text() const { return text_; }
     std::size_t size() const { return ends_.size(); }
     // The text at `index`, or "" when the index is negative or not below size().
     std::string_view at(long long index) const;
@@ -23,7 +29,8 @@ private:
     bool contains(long long index) const {
         return index >= 0 && static_cast<unsigned long long>(index) < ends_.size();
     }
-    std::string text_;
+    std::string pending_;
+    SharedBytes text_;
     std::vector<std::uint32_t> ends_;  // end offset of each text in text_
     std::vector<bool> isBlank_;
 };

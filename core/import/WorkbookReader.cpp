@@ -60,7 +60,8 @@ std::string resolveWorkbookTarget(std::string_view target) {
     return normalizeEntryPath("xl/" + std::string(target));
 }
 
-std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow) {
+std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
+                               const std::function<void(const SharedBytes&)>& onSharedText) {
     std::string sheetName;
     std::string sheetPart;
     bool date1904 = false;
@@ -73,6 +74,7 @@ std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow) {
         date1904 = isDate1904(workbook.document());
     }
     const SharedStrings sharedStrings = readSharedStrings(archive);
+    if (onSharedText) onSharedText(sharedStrings.text());
     const DateStyles dateStyles = readDateStyles(archive);
     readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, date1904}, onRow);
     return sheetName;
@@ -81,8 +83,8 @@ std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow) {
 SourceTable readWorkbookTable(std::string_view bytes, std::string fileName) {
     XlsxArchive archive = openArchive(bytes);
     TableAssembler assembler;
-    std::string sheetName = readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
-        assembler.addRecord(cells);
-    });
+    std::string sheetName = readFirstWorksheet(
+        archive, [&](const std::vector<std::string_view>& cells) { assembler.addRecord(cells); },
+        [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); });
     return assembler.finish(std::move(fileName), std::move(sheetName));
 }

@@ -2,9 +2,11 @@
 // its rows go through the same table assembly.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/import/SharedBytes.h"
 #include "core/import/SheetRows.h"
 #include "core/import/SourceTable.h"
 
@@ -14,8 +16,10 @@ struct XlsxArchive;
 SourceTable readWorkbookTable(std::string_view bytes, std::string fileName);
 
 // Calls `onRow` with the cell texts of every non-blank row of the first worksheet and returns its
-// name. Fails with ImportError.
-std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow);
+// name. Before any row, `onSharedText` receives the text of the shared strings: cell texts taken
+// from them point into it, so a table may keep it rather than copy them. Fails with ImportError.
+std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
+                               const std::function<void(const SharedBytes&)>& onSharedText = {});
 
 // The entry name of a relationship target: from the package root when it begins with "/",
 // otherwise relative to "xl/".

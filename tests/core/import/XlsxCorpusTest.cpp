@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
+#include "core/import/Whitespace.h"
 #include "core/import/WorkbookReader.h"
 #include "core/import/ZipArchive.h"
 
@@ -60,6 +61,18 @@ void expectSameGrid(const Grid& actual, const nlohmann::json& expected) {
     }
 }
 
+// The table's values are the grid's cells below the header, trimmed, "" where a row is short.
+void expectRowsOfGrid(const SourceTable& table, const nlohmann::json& grid) {
+    ASSERT_EQ(table.rowCount() + 1, grid.size());
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        const nlohmann::json& cells = grid[r + 1];
+        for (std::size_t c = 0; c < table.columns().size(); ++c) {
+            const std::string cell = c < cells.size() ? cells[c].get<std::string>() : "";
+            ASSERT_EQ(table.cell(r, c), trimText(cell)) << "data row " << r << ", column " << c;
+        }
+    }
+}
+
 class XlsxCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(XlsxCorpus, GivesTheExpectedGridTableOrSentence) {
@@ -87,6 +100,7 @@ TEST_P(XlsxCorpus, GivesTheExpectedGridTableOrSentence) {
         EXPECT_EQ(table.headers(), expected["headers"].get<std::vector<std::string>>());
         EXPECT_EQ(table.columns(), expected["columns"].get<std::vector<std::string>>());
         EXPECT_EQ(table.rowCount(), expected["dataRows"].get<std::size_t>());
+        if (expected["grid"].is_array()) expectRowsOfGrid(table, expected["grid"]);
         return;
     } catch (const ImportError& error) {
         failure = error.message();
