@@ -22,6 +22,7 @@ const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe l
 
 constexpr std::string_view kTrue = "TRUE";
 constexpr std::string_view kFalse = "FALSE";
+constexpr std::string_view kEmpty = "";
 constexpr long long kAlphabetSize = 26;
 
 enum class Blankness { unknown, blank, filled };
@@ -132,7 +133,7 @@ private:
             const std::string_view text = value && valueText(value) == "1" ? kTrue : kFalse;
             cells_.push_back({column, text.data(), 0, text.size(), Blankness::filled});
         } else if (type == "e" || !value) {
-            cells_.push_back({column, kFalse.data(), 0, 0, Blankness::blank});
+            cells_.push_back({column, kEmpty.data(), 0, 0, Blankness::blank});
         } else {
             const std::string_view text = valueText(value);
             if (!text.empty() && style && formats_.dateStyles.contains(parseXmlInteger(style).value_or(-1))) {
@@ -140,6 +141,7 @@ private:
                 append(serialToDateText(text, formats_.date1904));
                 storeMade(column, start);
             } else if (text.data() == scratch_.data()) {
+                // Joined from pieces in scratch_, which the next cell reuses: the row keeps a copy.
                 const std::size_t start = buffer_.size();
                 append(text);
                 storeMade(column, start);
