@@ -65,6 +65,8 @@ std::size_t firstMalformedOffset(std::string_view text) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view text) { return firstMalformedOffset(text) == text.size(); }
+
 std::string repairUtf8(std::string bytes) {
     const std::size_t firstBad = firstMalformedOffset(bytes);
     if (firstBad == bytes.size()) return bytes;

@@ -1,8 +1,12 @@
-// UTF-8 as the archive and workbook readers need it: malformed sequences become U+FFFD, one for
-// each maximal ill-formed subpart, the usual practice of UTF-8 decoders.
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) as the readers need it:
+// checked as a whole, or repaired with one U+FFFD for each maximal ill-formed subpart, the usual
+// practice of UTF-8 decoders.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+bool isValidUtf8(std::string_view text);
 
 // The bytes unchanged when they are valid UTF-8 (no copy), otherwise a repaired copy.
 std::string repairUtf8(std::string bytes);
