@@ -216,17 +216,34 @@ private:
     std::unordered_map<std::uint32_t, int> duplicateOf_;  // row -> row number of the earlier entry
 };
 
-// Linear interpolation between the two nearest ranks of an ascending list.
-double percentileOfSorted(const std::vector<double>& sorted, double share) {
-    const double x = static_cast<double>(sorted.size() - 1) * share;
+// The median and a percentile at or above it, as a sorted list would give them (the percentile
+// by linear interpolation between the two nearest ranks), found by selection instead of a sort.
+// Reorders `values`.
+struct MedianAndPercentile {
+    double median;
+    double percentile;
+};
+
+MedianAndPercentile medianAndUpperPercentile(std::vector<double>& values, double share) {
+    const std::size_t n = values.size();
+    const auto at = [&](std::size_t rank, std::vector<double>::iterator from) {
+        std::nth_element(from, values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+        return values[rank];
+    };
+    const auto half = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    const double upperMiddle = at(n / 2, values.begin());
+    const double median =
+        n % 2 == 1 ? upperMiddle : (*std::max_element(values.begin(), half) + upperMiddle) / 2;
+    // Everything from the middle on is now at least the upper middle, so the ranks above it are
+    // selected within that half.
+    const double x = static_cast<double>(n - 1) * share;
     const auto below = static_cast<std::size_t>(std::floor(x));
     const auto above = static_cast<std::size_t>(std::ceil(x));
-    return sorted[below] + (sorted[above] - sorted[below]) * (x - std::floor(x));
-}
-
-double medianOfSorted(const std::vector<double>& sorted) {
-    const std::size_t n = sorted.size();
-    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    const double atBelow = at(below, half);
+    const double atAbove =
+        above == below ? atBelow
+                       : *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(above), values.end());
+    return {median, atBelow + (atAbove - atBelow) * (x - std::floor(x))};
 }
 
 
@@ -327,10 +344,10 @@ void markDuplicates(const Journal& journal, const SourceTable& table, const Main
     }
 }
 
-void markLargeAmounts(const MainPass& pass, const std::vector<double>& sortedMagnitudes, RowSignals& signals) {
-    if (sortedMagnitudes.size() < kMinAmountsForOutliers) return;
-    const double percentile = percentileOfSorted(sortedMagnitudes, kOutlierPercentile);
-    const double median = medianOfSorted(sortedMagnitudes);
+// Reorders `magnitudes`.
+void markLargeAmounts(const MainPass& pass, std::vector<double>& magnitudes, RowSignals& signals) {
+    if (magnitudes.size() < kMinAmountsForOutliers) return;
+    const auto [median, percentile] = medianAndUpperPercentile(magnitudes, kOutlierPercentile);
     for (std::size_t i = 0; i < pass.amounts.size(); ++i) {
         const double m = std::isnan(pass.amounts[i]) ? 0 : std::fabs(pass.amounts[i]);
         if (m > 0 && m >= percentile && m > kOutlierMedianFactor * median)
@@ -371,9 +388,8 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     RowSignals signals(rowCount);
     MainPass pass = runMainPass(journal, rowCount, limit, signals);
     markDuplicates(journal, table, pass, signals);
-    // First-digit counts do not depend on the order of the amounts, so one sorted list serves both.
+    // First-digit counts do not depend on the order of the amounts, so the selection may reorder.
     std::vector<double> magnitudes = std::move(pass.magnitudes);
-    std::sort(magnitudes.begin(), magnitudes.end());
     markLargeAmounts(pass, magnitudes, signals);
     markRarePosters(journal, rowCount, pass, signals);
     BenfordOutcome benford = benfordFirstDigit(magnitudes);

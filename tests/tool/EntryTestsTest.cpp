@@ -184,6 +184,12 @@ TEST(EntryTests, UnusuallyLargeAmountsNeedEightAmounts) {
     std::vector<std::string> eight = seven;
     eight.push_back("16");
     EXPECT_EQ(signalsOfRow(analyzeCsv(journalOfAmounts(eight)), 8), "Unusually large amount");
+    // Ten amounts: the 99th percentile lies between the two largest, 190.99 + (201 - 190.99) * 0.91.
+    const AnalysisResult interpolated =
+        analyzeCsv(journalOfAmounts({"3", "201", "1", "2", "101", "3", "1", "2", "4", "190.99"}));
+    EXPECT_EQ(signalsOfRow(interpolated, 3), "Unusually large amount");
+    EXPECT_EQ(signalsOfRow(interpolated, 6), "");
+    EXPECT_EQ(signalsOfRow(interpolated, 11), "");
 }
 
 TEST(EntryTests, RarePostersNeedFiftyTestedRowsAndTwoPosters) {
