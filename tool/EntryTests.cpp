@@ -315,7 +315,11 @@ MainPass runMainPass(const Journal& journal, std::size_t rowCount, double limit,
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
         testRows(journal, begin, end, limit, hint, pass.amounts, signals, parts[part]);
     });
-    for (auto& part : parts) pass.append(std::move(part));
+    // The first part's lists become the whole ones, so only the later parts are copied.
+    std::vector<double> amounts = std::move(pass.amounts);
+    pass = std::move(parts.front());
+    pass.amounts = std::move(amounts);
+    for (std::size_t part = 1; part < partCount; ++part) pass.append(std::move(parts[part]));
     return pass;
 }
 
