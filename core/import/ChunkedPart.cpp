@@ -152,6 +152,8 @@ std::optional<ContainerLayout> locateContainer(std::string_view text, std::strin
         if (nameStop == open + 1 || close == std::string_view::npos) return std::nullopt;
         const bool selfClosing = text[close - 1] == '/';
         position = close + 1;
+        // Too deep to follow: parsed whole, the part is refused.
+        if (depth + 1 > kMaxXmlDepth) return std::nullopt;
         if (outsideDepth) {
             // Inside the container only the depth matters.
             if (!selfClosing) ++depth;

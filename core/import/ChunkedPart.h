@@ -25,8 +25,9 @@ struct ContainerLayout {
 
 // Finds the first element named `containerName` (local name) and cuts its content after child
 // elements once a piece holds `pieceBytes`. Nothing when the text is not plain enough to cut
-// safely: no such element, markup the scan does not follow, or a container that lies inside an
-// element named `itemName`, whose text would then span the pieces.
+// safely: no such element, markup the scan does not follow, elements nested deeper than
+// kMaxXmlDepth, or a container that lies inside an element named `itemName`, whose text would then
+// span the pieces.
 std::optional<ContainerLayout> locateContainer(std::string_view text, std::string_view containerName,
                                                std::string_view itemName, std::size_t pieceBytes = kPieceBytes);
 

@@ -94,6 +94,27 @@ bool hasSingleRoot(pugi::xml_node document) {
     return elements == 1;
 }
 
+// Whether an element lies more than `limit` elements deep (the root element is 1 deep).
+bool nestsDeeperThan(pugi::xml_node document, std::size_t limit) {
+    std::size_t depth = 1;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (depth > limit && node.type() == pugi::node_element) return true;
+        if (pugi::xml_node child = node.first_child()) {
+            ++depth;
+            node = child;
+            continue;
+        }
+        while (node != document && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node == document) break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
 bool isTextNode(pugi::xml_node node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
@@ -149,7 +170,8 @@ WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(
     char* body = text_.text.data() + text_.bodyOffset;
     const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
         body, text_.text.size() - text_.bodyOffset, kPartParseOptions, pugi::encoding_utf8);
-    if (!parsed || !hasSingleRoot(document_)) refuseInvalidPart(description);
+    if (!parsed || !hasSingleRoot(document_) || nestsDeeperThan(document_, kMaxXmlDepth))
+        refuseInvalidPart(description);
 }
 
 WorkbookPart parseCheckedPart(PartText text, std::string_view description) {

@@ -12,6 +12,11 @@
 
 #include <pugixml.hpp>
 
+// Elements open at once in a part. Workbooks nest about ten deep; a part nested deeper is refused
+// as not readable XML, as parsers commonly refuse it, since every walk below an element would
+// otherwise go over all the levels under it again.
+inline constexpr std::size_t kMaxXmlDepth = 256;
+
 inline constexpr unsigned kPartParseOptions =
     pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment | pugi::parse_embed_pcdata;
 
@@ -43,8 +48,8 @@ private:
 };
 
 // Refuses document type and entity declarations before parsing, and any part that is not
-// well-formed XML ("The XLSX file contains invalid <description>."). Malformed UTF-8 becomes
-// U+FFFD; one byte order mark at the start is dropped.
+// well-formed XML or nests deeper than kMaxXmlDepth ("The XLSX file contains invalid
+// <description>."). Malformed UTF-8 becomes U+FFFD; one byte order mark at the start is dropped.
 WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description);
 WorkbookPart parseCheckedPart(PartText text, std::string_view description);
 

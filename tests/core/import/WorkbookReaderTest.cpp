@@ -357,6 +357,25 @@ TEST(ReadSheetRows, RefusesCellTextsBeyond64MiB) {
               "This XLSX workbook expands beyond the safe limit.");
 }
 
+// Rows nested in rows are read again for every level: nesting without bound made that quadratic.
+TEST(ParseWorkbookPart, RefusesElementsNestedDeeperThan256) {
+    const auto nestedRows = [](int depth) {
+        std::string rows;
+        for (int i = 0; i < depth; ++i) rows += "<row>";
+        rows += "<c><v>1</v></c>";
+        for (int i = 0; i < depth; ++i) rows += "</row>";
+        return rows;
+    };
+    // worksheet and sheetData hold the rows: under 252 rows the value element is 256 deep.
+    EXPECT_EQ(failureOf(crafted::workbookEntries(nestedRows(252))), "read");
+    EXPECT_EQ(failureOf(crafted::workbookEntries(nestedRows(256))), "The XLSX file contains invalid first worksheet.");
+    std::string deepStyles = "<styleSheet>";
+    for (int i = 0; i < 300; ++i) deepStyles += "<a>";
+    EXPECT_EQ(failureOf(with(crafted::workbookEntries(inlineRows({"h", "1"})),
+                             crafted::stored("xl/styles.xml", deepStyles + "</styleSheet>"))),
+              "The XLSX file contains invalid styles.");
+}
+
 TEST(ReadSheetRows, JoinsNestedTextElementsAsTheRuleReads) {
     EXPECT_EQ(gridOfRows("<row><c t=\"inlineStr\"><is><t>a<t>b</t>c</t></is></c></row>"), (Grid{{"abcb"}}));
 }
