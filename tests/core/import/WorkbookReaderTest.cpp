@@ -366,7 +366,7 @@ TEST(ParseWorkbookPart, RefusesElementsNestedDeeperThan256) {
         for (int i = 0; i < depth; ++i) rows += "</row>";
         return rows;
     };
-    // worksheet and sheetData hold the rows: under 252 rows the value element is 256 deep.
+    // worksheet and sheetData hold the rows: 252 rows put the value element 256 deep.
     EXPECT_EQ(failureOf(crafted::workbookEntries(nestedRows(252))), "read");
     EXPECT_EQ(failureOf(crafted::workbookEntries(nestedRows(256))), "The XLSX file contains invalid first worksheet.");
     std::string deepStyles = "<styleSheet>";
