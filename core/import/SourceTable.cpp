@@ -11,14 +11,16 @@ std::string_view SourceRow::valueOf(std::string_view key) const {
 
 SourceTable::SourceTable(std::string fileName, std::optional<std::string> sheetName,
                          std::vector<std::string> headers, std::vector<std::string> columns,
-                         SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells)
+                         SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells,
+                         std::vector<std::uint32_t> rowStarts)
     : fileName_(std::move(fileName)),
       sheetName_(std::move(sheetName)),
       headers_(std::move(headers)),
       columns_(std::move(columns)),
       sourceText_(std::move(sourceText)),
       ownText_(std::move(ownText)),
-      cells_(std::move(cells)) {
+      cells_(std::move(cells)),
+      rowStarts_(std::move(rowStarts)) {
     for (std::size_t i = 0; i < columns_.size(); ++i) columnIndex_.emplace(columns_[i], i);
 }
 

@@ -42,17 +42,21 @@ public:
 
     SourceTable(std::string fileName, std::optional<std::string> sheetName,
                 std::vector<std::string> headers, std::vector<std::string> columns,
-                SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells);
+                SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells,
+                std::vector<std::uint32_t> rowStarts);
 
     const std::string& fileName() const { return fileName_; }
     const std::optional<std::string>& sheetName() const { return sheetName_; }
     const std::vector<std::string>& headers() const { return headers_; }
     const std::vector<std::string>& columns() const { return columns_; }
 
-    std::size_t rowCount() const { return columns_.empty() ? 0 : cells_.size() / columns_.size(); }
+    std::size_t rowCount() const { return rowStarts_.empty() ? 0 : rowStarts_.size() - 1; }
     SourceRow row(std::size_t index) const { return SourceRow(*this, index); }
     std::string_view cell(std::size_t row, std::size_t column) const {
-        const CellSpan span = cells_[row * columns_.size() + column];
+        // A row stores its cells up to its last filled one; the rest read as "".
+        const std::size_t index = rowStarts_[row] + column;
+        if (index >= rowStarts_[row + 1]) return {};
+        const CellSpan span = cells_[index];
         if (span.offset & kOwnTextBit) return {ownText_.data() + (span.offset & ~kOwnTextBit), span.length};
         return {sourceText_.view().data() + span.offset, span.length};
     }
@@ -68,6 +72,7 @@ private:
     SharedBytes sourceText_;
     std::string ownText_;
     std::vector<CellSpan> cells_;
+    std::vector<std::uint32_t> rowStarts_;  // index in cells_ of each row's first cell, then the end
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }

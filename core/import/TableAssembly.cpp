@@ -1,5 +1,6 @@
 #include "core/import/TableAssembly.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 namespace {
 
 const char* const kNeedsHeaderAndData = "The file needs a header row and at least one data row.";
+const char* const kTooManyCells = "This file has too many filled cells to open safely.";
 
 // Keys that would shadow built-in object members in some consumers are renamed by position.
 bool isReservedKey(std::string_view key) { return key == "prototype" || key == "constructor"; }
@@ -46,13 +48,22 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
     if (recordCount_ == 1) {
         headers_.reserve(cells.size());
         for (const auto cell : cells) headers_.emplace_back(trimText(cell));
-        cells_.reserve(recordsHint_ * headers_.size());
+        // Every stored cell but a row's first costs at least a delimiter of the text.
+        const std::size_t cellBound = source_.size() + recordsHint_;
+        cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, kMaxTableCells)));
+        rowStarts_.reserve(recordsHint_ + 1);
+        rowStarts_.push_back(0);
         return;
     }
-    const std::size_t width = headers_.size();
+    // Cells after the last filled one are not stored: they read as "" like missing ones, and a
+    // wide header over many short rows costs no memory.
+    const std::size_t width = std::min(headers_.size(), cells.size());
+    std::size_t stored = width;
+    while (stored > 0 && isBlank(cells[stored - 1])) --stored;
+    if (cells_.size() + stored > kMaxTableCells) throw ImportError(kTooManyCells);
     const std::string_view source = source_.view();
-    for (std::size_t k = 0; k < width; ++k) {
-        const std::string_view value = k < cells.size() ? trimText(cells[k]) : std::string_view();
+    for (std::size_t k = 0; k < stored; ++k) {
+        const std::string_view value = trimText(cells[k]);
         const auto length = static_cast<std::uint32_t>(value.size());
         if (value.empty()) {
             cells_.push_back({0, 0});
@@ -65,13 +76,15 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
             ownText_.append(value);
         }
     }
+    rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
 }
 
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
     std::vector<std::string> columns = columnKeysOf(headers_);
     return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
-                       std::move(columns), std::move(source_), std::move(ownText_), std::move(cells_));
+                       std::move(columns), std::move(source_), std::move(ownText_), std::move(cells_),
+                       std::move(rowStarts_));
 }
 
 SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,

@@ -9,6 +9,10 @@
 
 #include "core/import/SourceTable.h"
 
+// Stored cells of one table: 200,000 rows of 160 filled columns. A row stores its cells up to its
+// last filled one, so only sheets filled far to the right of many rows reach it.
+inline constexpr std::size_t kMaxTableCells = 32 * 1024 * 1024;
+
 // Column keys of a header row: lower-cased, letters a-z and digits only, never empty, unique.
 std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers);
 
@@ -34,6 +38,7 @@ private:
     SharedBytes source_;
     std::string ownText_;
     std::vector<SourceTable::CellSpan> cells_;
+    std::vector<std::uint32_t> rowStarts_;  // index of each row's first cell, and the end
 };
 
 SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,

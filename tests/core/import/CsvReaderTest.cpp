@@ -132,3 +132,19 @@ TEST(CsvReader, ReadsTwoHundredThousandDataRowsAndRefusesOneMore) {
     text += "1\n";
     EXPECT_EQ(errorOf(text), "The file has more than 200000 rows.");
 }
+
+// A fault once mended: every short row was padded to the header's width, so a wide header over
+// many one-cell rows (a 300 KB file) asked for gigabytes.
+TEST(CsvReader, AWideHeaderOverShortRowsCostsOnlyTheFilledCells) {
+    std::string text = "amount";
+    for (int i = 1; i < 16384; ++i) text += ",h" + std::to_string(i);
+    text += "\n";
+    for (int i = 0; i < 50000; ++i) text += "1,,x\n";
+    const SourceTable table = readText(text);
+    ASSERT_EQ(table.rowCount(), 50000u);
+    EXPECT_EQ(table.cell(49999, 0), "1");
+    EXPECT_EQ(table.cell(49999, 1), "");
+    EXPECT_EQ(table.cell(49999, 2), "x");
+    EXPECT_EQ(table.cell(49999, 3), "");
+    EXPECT_EQ(table.row(0).valueOf("h16383"), "");
+}
