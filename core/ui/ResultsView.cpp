@@ -66,10 +66,11 @@ QWidget* ResultsView::createContent() {
     column->setObjectName("resultsContent");
     summary_ = makeLabel(QString(), "summary", nullptr, column);
 
-    reportButton_ = new QPushButton(makeIcon(IconName::printer, IconRole::link), translate("Printable report"), column);
+    // The two actions keep their English labels in every language, as the figures beside them do.
+    reportButton_ = new QPushButton(makeIcon(IconName::printer, IconRole::link), QStringLiteral("Printable report"), column);
     reportButton_->setObjectName("reportButton");
     reportButton_->setProperty("kind", "outlined");
-    exportCsvButton_ = new QPushButton(makeIcon(IconName::download, IconRole::link), translate("Export CSV"), column);
+    exportCsvButton_ = new QPushButton(makeIcon(IconName::download, IconRole::link), QStringLiteral("Export CSV"), column);
     exportCsvButton_->setObjectName("exportCsvButton");
     exportCsvButton_->setProperty("kind", "outlined");
     auto* actions = new QHBoxLayout;
