@@ -148,3 +148,13 @@ TEST(CsvReader, AWideHeaderOverShortRowsCostsOnlyTheFilledCells) {
     EXPECT_EQ(table.cell(49999, 3), "");
     EXPECT_EQ(table.row(0).valueOf("h16383"), "");
 }
+
+TEST(AssembleTable, TrimsCellsAndKeepsTheNames) {
+    const SourceTable table = assembleTable({{" Amount ", "Memo"}, {"\t5", ""}, {"6"}}, "book.xlsx", "Ledger");
+    EXPECT_EQ(table.fileName(), "book.xlsx");
+    EXPECT_EQ(table.sheetName(), "Ledger");
+    EXPECT_EQ(table.headers(), (std::vector<std::string>{"Amount", "Memo"}));
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(rowValues(table, 0), (std::vector<std::string>{"5", ""}));
+    EXPECT_EQ(rowValues(table, 1), (std::vector<std::string>{"6", ""}));
+}
