@@ -63,9 +63,3 @@ void ResultTable::addRow(std::initializer_list<std::string_view> cells,
     for (const auto cell : cells) appendCell(cell);
     appendSeverity(severity);
 }
-
-void ResultTable::addRow(const std::vector<std::string>& cells, std::optional<Severity> severity) {
-    if (cells.size() != columns_.size()) throw std::logic_error("ResultTable row width");
-    for (const auto& cell : cells) appendCell(cell);
-    appendSeverity(severity);
-}

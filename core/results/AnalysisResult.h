@@ -53,7 +53,6 @@ public:
     // Building; a row holds exactly one text per column, and a graded table's row its severity.
     void addRow(std::initializer_list<std::string_view> cells,
                 std::optional<Severity> severity = std::nullopt);
-    void addRow(const std::vector<std::string>& cells, std::optional<Severity> severity = std::nullopt);
 
 private:
     void appendCell(std::string_view text);
