@@ -38,6 +38,15 @@ QPainterPath arrow(QPointF from, QPointF to, double head) {
     return path;
 }
 
+// The open tray under the upload and download arrows.
+QPainterPath tray() {
+    QPainterPath path(QPointF(4, 15));
+    path.lineTo(4, 20);
+    path.lineTo(20, 20);
+    path.lineTo(20, 15);
+    return path;
+}
+
 // Outline strokes and filled shapes of one icon on the 24-unit grid.
 struct Shape {
     QPainterPath stroked;
@@ -57,17 +66,11 @@ Shape shapeOf(IconName name) {
         break;
     case IconName::upload:
         s.addPath(arrow({12, 16}, {12, 4}, 4.5));
-        s.moveTo(4, 15);
-        s.lineTo(4, 20);
-        s.lineTo(20, 20);
-        s.lineTo(20, 15);
+        s.addPath(tray());
         break;
     case IconName::download:
         s.addPath(arrow({12, 4}, {12, 16}, 4.5));
-        s.moveTo(4, 15);
-        s.lineTo(4, 20);
-        s.lineTo(20, 20);
-        s.lineTo(20, 15);
+        s.addPath(tray());
         break;
     case IconName::swap:
         s.addPath(arrow({4, 8}, {19, 8}, 3.5));
