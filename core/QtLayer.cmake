@@ -3,7 +3,13 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test)
 find_package(Qt6Keychain REQUIRED)
 
-add_library(ledgerlint_qt STATIC ${qt_layer_sources})
+add_library(ledgerlint_qt STATIC
+  session/RunInBackground.h
+  session/ToolSession.cpp
+  settings/SettingsStore.cpp
+  l10n/Localizer.cpp
+  l10n/StandardControlsTranslator.cpp
+  update/UpdateChecker.cpp)
 set_target_properties(ledgerlint_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(ledgerlint_qt PUBLIC ledgerlint_engine Qt6::Core Qt6::Gui Qt6::Network
   Qt6::Concurrent PRIVATE Qt6Keychain::Qt6Keychain)

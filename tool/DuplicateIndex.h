@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/Prefetch.h"
+
 // The last row of every duplicate key. It keeps part of a hash and a row per key instead of the
 // key texts, which for 200,000 rows would cost more than the table itself; equal hashes are
 // confirmed by comparing the keys, the stored row's rebuilt, so a collision is never a duplicate.
@@ -24,7 +26,7 @@ public:
     static std::uint64_t hashOf(std::string_view key) { return Hash()(key); }
 
     // Asks for the slot of a key to come, so that its read is under way before it is needed.
-    void prefetch(std::uint64_t keyHash) const { __builtin_prefetch(&slots_[keyHash & mask_]); }
+    void prefetch(std::uint64_t keyHash) const { prefetchForRead(&slots_[keyHash & mask_]); }
 
     // Records `row` under its key's hash and returns the row stored before it for an equal key;
     // `sameKey(storedRow, row)` compares the keys themselves.

@@ -1,6 +1,6 @@
 #include "tool/LedgerlintTool.h"
 
-#include "tool/EntryTests.h"
+#include "tool/EntryAnalysis.h"
 
 namespace {
 

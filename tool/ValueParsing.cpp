@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/import/Whitespace.h"
+#include "core/text/TextCase.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr std::array<std::string_view, 12> kMonthKeys = {"jan", "feb", "mar", "a
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t digitRun(std::string_view text, std::size_t pos) {
     std::size_t end = pos;

@@ -8,8 +8,8 @@
 
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
-#include "core/import/Utf8Repair.h"
-#include "core/import/Whitespace.h"
+#include "core/text/Utf8Repair.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 #include "core/import/SourceTable.h"
 
 inline constexpr std::size_t kMaxCsvRecords = 200000;  // data rows; the header comes on top

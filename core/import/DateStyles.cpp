@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "core/import/WorkbookXml.h"
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

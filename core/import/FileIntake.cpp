@@ -5,6 +5,7 @@
 
 #include "core/import/CsvReader.h"
 #include "core/import/ImportError.h"
+#include "core/text/TextCase.h"
 #include "core/import/WorkbookReader.h"
 
 namespace {
@@ -17,12 +18,6 @@ constexpr std::size_t kMinZipSniffBytes = 5;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-std::string asciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
 }
 
 }  // namespace

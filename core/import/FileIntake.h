@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 #include "core/import/SourceTable.h"
 
 inline constexpr std::size_t kIntakeMaxBytes = 20971520;   // 20 MiB, files the user chooses

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/import/Whitespace.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "core/import/ChunkedPart.h"
 #include "core/import/ImportError.h"
-#include "core/import/Whitespace.h"
+#include "core/text/Whitespace.h"
 #include "core/import/WorkbookXml.h"
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 
 struct XlsxArchive;
 

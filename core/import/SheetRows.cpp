@@ -12,8 +12,8 @@
 #include "core/import/SerialDate.h"
 #include "core/import/SharedStrings.h"
 #include "core/import/WorkbookXml.h"
-#include "core/import/Whitespace.h"
-#include "core/import/ZipArchive.h"
+#include "core/text/Whitespace.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 
 class SourceTable;
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "core/import/ImportError.h"
-#include "core/import/TextCase.h"
-#include "core/import/Whitespace.h"
+#include "core/text/TextCase.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/import/ImportError.h"
 #include "core/import/SharedStrings.h"
 #include "core/import/TableAssembly.h"
-#include "core/import/TextCase.h"
+#include "core/text/TextCase.h"
 #include "core/import/WorkbookXml.h"
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

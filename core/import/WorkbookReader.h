@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 #include "core/import/SheetRows.h"
 #include "core/import/SourceTable.h"
 

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "core/import/ImportError.h"
-#include "core/import/Utf8Repair.h"
-#include "core/import/Whitespace.h"
+#include "core/text/TextCase.h"
+#include "core/text/Utf8Repair.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ std::string invalidPartMessage(std::string_view description) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
-    if (text.size() != upperCase.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-        if (c != upperCase[i]) return false;
-    }
-    return true;
-}
 
 // "<!DOCTYPE" or "<!ENTITY" anywhere, in any letter case, even inside comments or CDATA: the test
 // is deliberately blunt so that no declaration can slip past it.

@@ -1,6 +1,6 @@
 #include "core/results/CsvExport.h"
 
-#include "core/import/TextCase.h"
+#include "core/text/TextCase.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "core/results/HtmlReport.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "BuildSettings.h"
+#include "core/platform/LocalTime.h"
 
 namespace {
 
@@ -32,14 +32,6 @@ std::string isoDate(std::chrono::year_month_day date) {
     return text;
 }
 
-std::chrono::year_month_day localToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-}
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/import/TextCase.h"
-#include "core/import/Whitespace.h"
+#include "core/text/TextCase.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool contains(std::string_view text, std::string_view part) {
 
 std::string normalizedHeader(std::string_view text) { return asciiKeyOf(trimText(text)); }
 
-std::string findHeader(const SourceTable& table, const std::vector<std::string>& aliases) {
+std::string findColumnKey(const SourceTable& table, const std::vector<std::string>& aliases) {
     if (table.rowCount() == 0 || aliases.empty()) return {};
     const std::vector<Candidate> candidates = candidatesOf(table.columns());
 
@@ -81,7 +81,7 @@ ValuesById autoMap(const ToolDefinition& tool, const TablesById& inputs, ValuesB
         const SourceTable& table = *slot->second;
         const auto current = values.find(option.id);
         if (current != values.end() && table.hasColumn(current->second)) continue;
-        values[option.id] = option.aliases.empty() ? std::string() : findHeader(table, option.aliases);
+        values[option.id] = option.aliases.empty() ? std::string() : findColumnKey(table, option.aliases);
     }
     return values;
 }

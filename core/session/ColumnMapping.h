@@ -10,7 +10,7 @@
 // Trimmed, lower-cased, letters a-z and digits only: "Posting date" gives "postingdate".
 std::string normalizedHeader(std::string_view text);
 // The best header of `table` for the aliases, or "" when none matches or the table has no rows.
-std::string findHeader(const SourceTable& table, const std::vector<std::string>& aliases);
+std::string findColumnKey(const SourceTable& table, const std::vector<std::string>& aliases);
 // Keeps a choice that still names a column of its slot's table; maps the others afresh.
 // Options whose slot has no table keep their values.
 ValuesById autoMap(const ToolDefinition& tool, const TablesById& inputs, ValuesById values);

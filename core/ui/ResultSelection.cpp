@@ -4,13 +4,14 @@
 
 #include <QString>
 
+#include "core/text/TextCase.h"
+
 namespace {
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // `needle` is already in lower case. Most cells are ASCII and are compared without conversion;
 // the others are lower-cased as text.

@@ -1,4 +1,4 @@
-#include "tool/BenfordTest.h"
+#include "tool/BenfordFirstDigit.h"
 
 #include <gtest/gtest.h>
 

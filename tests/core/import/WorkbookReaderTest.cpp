@@ -6,7 +6,7 @@
 #include "core/import/DateStyles.h"
 #include "core/import/ImportError.h"
 #include "core/import/SerialDate.h"
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

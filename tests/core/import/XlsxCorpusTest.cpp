@@ -10,9 +10,9 @@
 #include "TestFiles.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
-#include "core/import/Whitespace.h"
+#include "core/text/Whitespace.h"
 #include "core/import/WorkbookReader.h"
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 namespace {
 

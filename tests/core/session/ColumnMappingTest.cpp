@@ -44,11 +44,11 @@ TEST(ColumnMapping, RanksExactFirstAliasThenKeysBeforeCandidates) {
 
 TEST(ColumnMapping, NumericHeadersComeFirstAmongCandidates) {
     const auto table = tableWithHeaders("total,2024,10,4294967295,012");
-    EXPECT_EQ(findHeader(*table, {"10"}), "10");
-    EXPECT_EQ(findHeader(*table, {"1"}), "10");       // "10" contains "1" and comes before "2024"
-    EXPECT_EQ(findHeader(*table, {"2"}), "2024");
-    EXPECT_EQ(findHeader(*table, {"42949"}), "4294967295");  // not numeric: tried in column order
-    EXPECT_EQ(findHeader(*table, {"tot"}), "total");
+    EXPECT_EQ(findColumnKey(*table, {"10"}), "10");
+    EXPECT_EQ(findColumnKey(*table, {"1"}), "10");       // "10" contains "1" and comes before "2024"
+    EXPECT_EQ(findColumnKey(*table, {"2"}), "2024");
+    EXPECT_EQ(findColumnKey(*table, {"42949"}), "4294967295");  // not numeric: tried in column order
+    EXPECT_EQ(findColumnKey(*table, {"tot"}), "total");
     EXPECT_EQ(normalizedHeader("  GL-Account "), "glaccount");
 }
 

@@ -1,4 +1,4 @@
-#include "core/import/SharedBytes.h"
+#include "core/text/SharedBytes.h"
 
 SharedBytes::SharedBytes(std::string bytes) {
     auto owned = std::make_shared<const std::string>(std::move(bytes));

@@ -1,4 +1,4 @@
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tool/EntryTests.h"
+#include "tool/EntryAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,11 @@
 #include <string>
 #include <string_view>
 
+// A-Z to a-z, every other byte as it is: for names and words that are ASCII by definition.
+constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string asciiLower(std::string_view text);
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 std::string lowerForMatching(std::string_view text);
 // The same into `lower`, reusing its memory; for loops over many cells.
 void lowerForMatching(std::string_view text, std::string& lower);

@@ -1,17 +1,18 @@
 // One main pass attaches signals in test order, so a row's signals are a bit set that is turned
 // into texts only for the rows that end up flagged; the outlier and poster passes follow.
-#include "tool/EntryTests.h"
+#include "tool/EntryAnalysis.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
 
-#include "core/import/TextCase.h"
-#include "core/import/Whitespace.h"
+#include "core/text/TextCase.h"
+#include "core/text/Whitespace.h"
 #include "core/session/AnalysisError.h"
-#include "tool/BenfordTest.h"
+#include "tool/BenfordFirstDigit.h"
 #include "tool/DuplicateIndex.h"
 #include "tool/RowRanges.h"
 #include "tool/ValueParsing.h"
@@ -148,7 +149,7 @@ private:
     Columns columns_;
 };
 
-int signalCount(std::uint8_t signals) { return __builtin_popcount(signals); }
+int signalCount(std::uint8_t signals) { return std::popcount(signals); }
 
 Severity gradeOf(int count) {
     if (count >= kHighSignalCount) return Severity::high;

@@ -1,4 +1,4 @@
-#include "core/import/TextCase.h"
+#include "core/text/TextCase.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void lowerForMatching(std::string_view text, std::string& lower) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= 'A' && c <= 'Z') {
-            lower.push_back(static_cast<char>(c - 'A' + 'a'));
+            lower.push_back(asciiLower(c));
         } else if (c == kCapitalIWithDot[0] && text.compare(i, kCapitalIWithDot.size(), kCapitalIWithDot) == 0) {
             lower.append(kDottedSmallI);
             i += kCapitalIWithDot.size() - 1;
@@ -40,4 +40,18 @@ std::string asciiKeyOf(std::string_view text) {
     for (const char c : lowerForMatching(text))
         if (isAsciiKeyChar(c)) key.push_back(c);
     return key;
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = asciiLower(c);
+    return lower;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return true;
 }

@@ -1,6 +1,6 @@
 // The first digit is that of the shortest decimal text of each amount, not of its exact binary
 // value: 0.3 counts for 3 although the double just below 0.3 is stored.
-#include "tool/BenfordTest.h"
+#include "tool/BenfordFirstDigit.h"
 
 #include <array>
 #include <cmath>

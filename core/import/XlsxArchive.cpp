@@ -1,14 +1,14 @@
 // Reads the central directory once and trusts it over the local headers: sizes, method and flags
 // come from the directory, so entries written with a trailing data descriptor need nothing more.
 // Declared sizes are only used to refuse at opening; the real expansion is bounded by the sink.
-#include "core/import/ZipArchive.h"
+#include "core/import/XlsxArchive.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "core/import/ImportError.h"
 #include "core/import/Inflater.h"
-#include "core/import/Utf8Repair.h"
+#include "core/text/Utf8Repair.h"
 
 namespace {
 

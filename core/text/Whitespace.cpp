@@ -1,4 +1,4 @@
-#include "core/import/Whitespace.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 

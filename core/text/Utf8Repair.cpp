@@ -1,4 +1,4 @@
-#include "core/import/Utf8Repair.h"
+#include "core/text/Utf8Repair.h"
 
 #include <cstdint>
 #include <cstring>
