@@ -127,15 +127,13 @@ int run(const CliArguments& args) {
         return kExitRun;
     }
 
-    ValuesById values;
-    for (const auto& option : tool.options) values[option.id] = option.defaultValue;
-    values = autoMap(tool, tables, std::move(values));
+    ValuesById values = mappedDefaults(tool, tables);
     for (const auto& [option, column] : args.mapOverrides) {
         if (!column.empty() && !table.hasColumn(column))
             throw UsageError("\"" + column + "\" is not a column of " + table.fileName() + ".");
         values[option] = column;
     }
-    if (args.threshold) values["threshold"] = *args.threshold;
+    if (args.threshold) values[kApprovalLimitOptionId] = *args.threshold;
 
     const AnalysisResult result = tool.analyze(tables, values);
     if (args.outDir) writeOutputs(tool, result, *args.outDir);

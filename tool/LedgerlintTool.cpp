@@ -28,7 +28,7 @@ OptionSpec columnOption(std::string id, std::string label, bool optional,
     OptionSpec option;
     option.id = std::move(id);
     option.label = std::move(label);
-    option.inputId = "gl";
+    option.inputId = kJournalInputId;
     option.kind = OptionKind::column;
     option.optional = optional;
     option.aliases = std::move(aliases);
@@ -47,19 +47,19 @@ ToolDefinition buildDefinition() {
     tool.runLabel = "Test entries";
     tool.resultsLabel = "Results";
     tool.icon = "checklist";
-    tool.inputs.push_back({"gl", "Journal or GL export", "CSV or XLSX with one row per entry line",
+    tool.inputs.push_back({kJournalInputId, "Journal or GL export", "CSV or XLSX with one row per entry line",
                            kSample, false});
-    tool.options.push_back(columnOption("amount", "Amount", false, {"amount", "debit", "value", "net"}));
-    tool.options.push_back(columnOption("date", "Posting date", true, {"date", "posting date", "posted"}));
-    tool.options.push_back(columnOption("account", "Account", true, {"account", "gl account", "ledger"}));
+    tool.options.push_back(columnOption(kAmountOptionId, "Amount", false, {"amount", "debit", "value", "net"}));
+    tool.options.push_back(columnOption(kDateOptionId, "Posting date", true, {"date", "posting date", "posted"}));
+    tool.options.push_back(columnOption(kAccountOptionId, "Account", true, {"account", "gl account", "ledger"}));
     tool.options.push_back(
-        columnOption("desc", "Description", true, {"description", "memo", "narration", "text"}));
+        columnOption(kDescriptionOptionId, "Description", true, {"description", "memo", "narration", "text"}));
     tool.options.push_back(
-        columnOption("user", "Posted by", true, {"user", "posted by", "created by", "preparer"}));
+        columnOption(kPosterOptionId, "Posted by", true, {"user", "posted by", "created by", "preparer"}));
     tool.options.push_back(
-        columnOption("id", "Entry number", true, {"entry", "journal", "je", "document", "id"}));
+        columnOption(kEntryNumberOptionId, "Entry number", true, {"entry", "journal", "je", "document", "id"}));
     OptionSpec threshold;
-    threshold.id = "threshold";
+    threshold.id = kApprovalLimitOptionId;
     threshold.label = "Approval limit";
     threshold.hint = "Entries within 5% below it are flagged";
     threshold.defaultValue = "5000";

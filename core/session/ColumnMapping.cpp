@@ -85,3 +85,13 @@ ValuesById autoMap(const ToolDefinition& tool, const TablesById& inputs, ValuesB
     }
     return values;
 }
+
+ValuesById defaultValues(const ToolDefinition& tool) {
+    ValuesById values;
+    for (const auto& option : tool.options) values[option.id] = option.defaultValue;
+    return values;
+}
+
+ValuesById mappedDefaults(const ToolDefinition& tool, const TablesById& inputs) {
+    return autoMap(tool, inputs, defaultValues(tool));
+}

@@ -14,3 +14,7 @@ std::string findColumnKey(const SourceTable& table, const std::vector<std::strin
 // Keeps a choice that still names a column of its slot's table; maps the others afresh.
 // Options whose slot has no table keep their values.
 ValuesById autoMap(const ToolDefinition& tool, const TablesById& inputs, ValuesById values);
+// Every option at its default value.
+ValuesById defaultValues(const ToolDefinition& tool);
+// The defaults with the columns mapped automatically: where a freshly loaded tool starts.
+ValuesById mappedDefaults(const ToolDefinition& tool, const TablesById& inputs);

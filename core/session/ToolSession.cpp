@@ -46,9 +46,7 @@ ToolSession::ToolSession(const ToolDefinition& tool, QObject* parent)
     : ToolSession(tool, readSourceTable, parent) {}
 
 ToolSession::ToolSession(const ToolDefinition& tool, SourceReader reader, QObject* parent)
-    : QObject(parent), tool_(tool), reader_(std::move(reader)) {
-    resetValues();
-}
+    : QObject(parent), tool_(tool), reader_(std::move(reader)), values_(defaultValues(tool_)) {}
 
 bool ToolSession::canRun() const {
     for (const auto& input : tool_.inputs) {
@@ -62,15 +60,11 @@ std::vector<std::string> ToolSession::headersOf(const std::string& slotId) const
     return slot == inputs_.end() ? std::vector<std::string>{} : slot->second->columns();
 }
 
-void ToolSession::resetValues() {
-    for (const auto& option : tool_.options) values_[option.id] = option.defaultValue;
-}
-
 void ToolSession::startOver() {
     ++resetCount_;
     ++stateVersion_;
     inputs_.clear();
-    resetValues();
+    values_ = defaultValues(tool_);
     result_.reset();
     error_.reset();
     emit changed();
@@ -80,8 +74,7 @@ void ToolSession::loadSample() {
     ++resetCount_;
     ++stateVersion_;
     inputs_ = readSampleTables(tool_);
-    resetValues();
-    values_ = autoMap(tool_, inputs_, std::move(values_));
+    values_ = mappedDefaults(tool_, inputs_);
     result_.reset();
     error_.reset();
     emit changed();

@@ -67,7 +67,6 @@ signals:
     void changed();
 
 private:
-    void resetValues();
     void applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table);
     void applyRunResult(AnalysisResult result);
     void finishTask();

@@ -15,9 +15,7 @@ inline TablesById journalTables(const std::string& csv) {
 
 // Default values, automatically mapped, as the program would run them.
 inline ValuesById mappedValues(const TablesById& tables) {
-    ValuesById values;
-    for (const auto& option : ledgerlintTool().options) values[option.id] = option.defaultValue;
-    return autoMap(ledgerlintTool(), tables, std::move(values));
+    return mappedDefaults(ledgerlintTool(), tables);
 }
 
 inline AnalysisResult analyzeCsv(const std::string& csv, ValuesById overrides = {}) {

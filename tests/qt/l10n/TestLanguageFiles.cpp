@@ -42,10 +42,9 @@ void collectAnalysisTexts(const AnalysisResult& result, std::set<std::string>& f
 AnalysisResult analyzeJournal(const std::string& csv, const std::string& threshold) {
     const ToolDefinition& tool = ledgerlintTool();
     const TablesById tables = {{"gl", std::make_shared<const SourceTable>(readSourceTable(csv, "journal.csv"))}};
-    ValuesById values;
-    for (const auto& option : tool.options) values[option.id] = option.defaultValue;
+    ValuesById values = mappedDefaults(tool, tables);
     values["threshold"] = threshold;
-    return tool.analyze(tables, autoMap(tool, tables, values));
+    return tool.analyze(tables, values);
 }
 
 // The entry signals, in the order the analysis adds them to a row.
@@ -96,9 +95,7 @@ Catalogue programTexts() {
 
     std::set<std::string> data;
     const TablesById sample = readSampleTables(tool);
-    ValuesById values;
-    for (const auto& option : tool.options) values[option.id] = option.defaultValue;
-    collectAnalysisTexts(tool.analyze(sample, autoMap(tool, sample, values)), catalogue.fixed, data);
+    collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample)), catalogue.fixed, data);
     collectAnalysisTexts(analyzeJournal(nonconformingJournal(), "5000"), catalogue.fixed, data);
     for (unsigned wanted = 1; wanted <= kAllSignals; ++wanted) {
         const auto [csv, threshold] = journalWithSignals(wanted);

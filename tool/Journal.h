@@ -1,0 +1,38 @@
+// A journal table seen through the option values: the mapped columns' cells, the lower-cased
+// description and the key that tells duplicate entries apart.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/session/ToolDefinition.h"
+
+struct JournalColumns {
+    std::optional<std::size_t> amount, date, account, desc, user, id;
+    bool dateMapped, descMapped, userMapped, idMapped;
+};
+
+class Journal {
+public:
+    Journal(const SourceTable& table, const ValuesById& values);
+
+    const SourceTable& table() const { return table_; }
+    const JournalColumns& columns() const { return columns_; }
+    std::string_view cell(std::size_t row, const std::optional<std::size_t>& column) const {
+        return column ? table_.cell(row, *column) : std::string_view();
+    }
+    // The lower-cased description, or "" when the column is not mapped.
+    void lowerDescription(std::size_t row, std::string& lower) const;
+    // Account, "|", the amount's shortest text, "|", the normalised description. Neither of the
+    // last two can hold "|", so equal keys mean equal parts.
+    void duplicateKey(std::size_t row, double amount, std::string_view lowerDescription, std::string& key) const;
+
+private:
+    const SourceTable& table_;
+    JournalColumns columns_;
+};
+
+// The option's value, or "" when it has none.
+std::string_view optionValue(const ValuesById& values, const char* optionId);
