@@ -28,7 +28,8 @@ public:
     // Cells are untrimmed; the caller has already dropped records whose cells are all blank.
     void addRecord(const std::vector<std::string_view>& cells);
     std::size_t recordCount() const { return recordCount_; }
-    // Fails with the header-rule ImportError when fewer than two records were added.
+    // Fails with an ImportError ("needs a header row and at least one data row") when fewer than
+    // two records were added.
     SourceTable finish(std::string fileName, std::optional<std::string> sheetName);
 
 private:

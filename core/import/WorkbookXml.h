@@ -112,7 +112,7 @@ void appendTextOf(pugi::xml_node node, std::string& out);
 std::string_view textOf(pugi::xml_node node, std::string& scratch);
 
 // For every element named `localName` below `root`, in document order, appends the text below
-// it; an element nested in another of the same name gives its text again, as the rule reads. The
+// it; an element nested in another of the same name gives its text again, on purpose. The
 // length is measured before anything is written: when `out` would grow beyond `limitBytes`,
 // nothing is appended and the answer is false.
 bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName, std::string& out,
