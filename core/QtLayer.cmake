@@ -1,7 +1,6 @@
 # The Qt layer: session state and threads, settings, languages and the update check, with the
 # language files compiled in as resources (":/assets/l10n/<code>.json").
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test)
-find_package(Qt6Keychain REQUIRED)
 
 add_library(ledgerlint_qt STATIC
   session/RunInBackground.h
@@ -12,7 +11,18 @@ add_library(ledgerlint_qt STATIC
   update/UpdateChecker.cpp)
 set_target_properties(ledgerlint_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(ledgerlint_qt PUBLIC ledgerlint_engine Qt6::Core Qt6::Gui Qt6::Network
-  Qt6::Concurrent PRIVATE Qt6Keychain::Qt6Keychain)
+  Qt6::Concurrent)
+
+# The protected storage under the settings store: the Credential Manager on Windows, QtKeychain
+# (the Secret Service) elsewhere.
+if(WIN32)
+  target_sources(ledgerlint_qt PRIVATE settings/CredentialStorage.cpp)
+  target_link_libraries(ledgerlint_qt PRIVATE advapi32)
+else()
+  find_package(Qt6Keychain REQUIRED)
+  target_sources(ledgerlint_qt PRIVATE settings/KeychainStorage.cpp)
+  target_link_libraries(ledgerlint_qt PRIVATE Qt6Keychain::Qt6Keychain)
+endif()
 
 file(GLOB language_files CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/assets/l10n/*.json

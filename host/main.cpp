@@ -33,10 +33,8 @@ std::optional<const char*> screenshotFolder(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto screenshots = screenshotFolder(argc, argv);
     if (screenshots) {
-        // Pictures need no display, and the tour must not read or change the user's saved
-        // language: without a session bus the settings store reads nothing and writes nothing.
+        // Pictures need no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ledgerlint"));

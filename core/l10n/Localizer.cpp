@@ -69,8 +69,13 @@ Localizer::~Localizer() {
 void Localizer::initialize() {
     installedLocalizer = this;
     initialized_ = true;
-    store_ = sources_.settingsService.isEmpty() ? new SettingsStore(this)
-                                                : new SettingsStore(sources_.settingsService, this);
+    if (!sources_.keepsSettings) {
+        store_ = new SettingsStore(SettingsStore::NoStorage{}, this);
+    } else if (sources_.settingsService.isEmpty()) {
+        store_ = new SettingsStore(this);
+    } else {
+        store_ = new SettingsStore(sources_.settingsService, this);
+    }
     store_->read(kLanguageKey, [this](std::optional<QString> saved) {
         std::optional<std::string> savedCode;
         if (saved) savedCode = saved->toStdString();

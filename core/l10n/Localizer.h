@@ -38,6 +38,7 @@ public:
     struct Sources {
         QString languageFolder = QStringLiteral(":/assets/l10n");
         QString settingsService;  // empty: the product's own entry in the protected store
+        bool keepsSettings = true;  // false: no saved value is read or written
         std::function<QStringList()> systemLanguages = [] { return QLocale::system().uiLanguages(); };
     };
 

@@ -2,65 +2,64 @@
 
 #include <utility>
 
+#include <QMetaObject>
 #include <QStringDecoder>
-#include <qt6keychain/keychain.h>
+
+#include "core/settings/ProtectedStorage.h"
 
 namespace {
 
 constexpr const char* kProductService = "morvane.ledgerlint";
-
-// Without the insecure fallback a missing protected store fails instead of writing plain text
-// somewhere else.
-void configure(QKeychain::Job& job, const QString& key) {
-    job.setKey(key);
-    job.setInsecureFallback(false);
-    job.setAutoDelete(false);
-}
+constexpr const char* kNothingStored = "This run keeps no settings.";
 
 // A value that is not valid UTF-8 was not written by this store: it reads as absent.
-std::optional<QString> decodedValue(const QByteArray& bytes) {
+std::optional<QString> decodedValue(const std::optional<QByteArray>& bytes) {
+    if (!bytes) return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError()) return std::nullopt;
     return text;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(QObject* parent)
-    : SettingsStore(QString::fromLatin1(kProductService), parent) {}
+SettingsStore::SettingsStore(QObject* parent) : SettingsStore(QString::fromLatin1(kProductService), parent) {}
 
-SettingsStore::SettingsStore(QString service, QObject* parent)
-    : QObject(parent), service_(std::move(service)) {}
+SettingsStore::SettingsStore(QString service, QObject* parent) : QObject(parent), service_(std::move(service)) {}
+
+SettingsStore::SettingsStore(NoStorage, QObject* parent) : QObject(parent) {}
 
 void SettingsStore::read(const QString& key, ReadDone done) {
-    auto* job = new QKeychain::ReadPasswordJob(service_, this);
-    configure(*job, key);
-    enqueue(job, [done = std::move(done)](QKeychain::Job& finished) {
-        if (finished.error() != QKeychain::NoError) {
-            done(std::nullopt);
+    enqueue([this, key, done = std::move(done)](std::function<void()> finished) {
+        const auto complete = [done, finished = std::move(finished)](std::optional<QByteArray> bytes) {
+            done(decodedValue(bytes));
+            finished();
+        };
+        if (!service_) {
+            QMetaObject::invokeMethod(this, [complete] { complete(std::nullopt); }, Qt::QueuedConnection);
             return;
         }
-        done(decodedValue(static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData()));
+        readProtected(this, *service_, key, complete);
     });
 }
 
 void SettingsStore::write(const QString& key, const QString& value, WriteDone done) {
-    auto* job = new QKeychain::WritePasswordJob(service_, this);
-    configure(*job, key);
-    job->setTextData(value);
-    enqueue(job, [done = std::move(done)](QKeychain::Job& finished) {
-        if (!done) return;
-        if (finished.error() != QKeychain::NoError) {
-            done(finished.errorString());
+    enqueue([this, key, bytes = value.toUtf8(), done = std::move(done)](std::function<void()> finished) {
+        const auto complete = [done, finished = std::move(finished)](std::optional<QString> failure) {
+            if (done) done(std::move(failure));
+            finished();
+        };
+        if (!service_) {
+            QMetaObject::invokeMethod(
+                this, [complete] { complete(QString::fromLatin1(kNothingStored)); }, Qt::QueuedConnection);
             return;
         }
-        done(std::nullopt);
+        writeProtected(this, *service_, key, bytes, complete);
     });
 }
 
-void SettingsStore::enqueue(QKeychain::Job* job, std::function<void(QKeychain::Job&)> finished) {
-    queue_.push_back({job, std::move(finished)});
+void SettingsStore::enqueue(Operation operation) {
+    queue_.push_back(std::move(operation));
     if (!running_) startNext();
 }
 
@@ -72,11 +71,5 @@ void SettingsStore::startNext() {
     running_ = true;
     Operation operation = std::move(queue_.front());
     queue_.pop_front();
-    connect(operation.job, &QKeychain::Job::finished, this,
-            [this, finished = std::move(operation.finished)](QKeychain::Job* job) {
-                job->deleteLater();
-                finished(*job);
-                startNext();
-            });
-    operation.job->start();
+    operation([this] { startNext(); });
 }

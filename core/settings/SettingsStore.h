@@ -1,7 +1,7 @@
 // The few values that survive a restart, in the signed-in user's protected storage (the Windows
-// credential store; the Secret Service on Linux) through QtKeychain. Reads never fail for the
-// caller: any problem reads as absent. Writes report their failure. Operations run one at a
-// time in the order issued, so a read after a write sees the written value.
+// Credential Manager; the Secret Service on Linux). Reads never fail for the caller: any problem
+// reads as absent. Writes report their failure. Operations run one at a time in the order issued,
+// so a read after a write sees the written value.
 #pragma once
 
 #include <deque>
@@ -10,10 +10,6 @@
 
 #include <QObject>
 #include <QString>
-
-namespace QKeychain {
-class Job;
-}
 
 class SettingsStore : public QObject {
     Q_OBJECT
@@ -24,9 +20,14 @@ public:
     // Completes with nothing when stored, or with the storage's own description of the failure.
     using WriteDone = std::function<void(std::optional<QString> failure)>;
 
+    // A store that keeps nothing: every read is absent and every write fails. For runs that must
+    // never read or change the user's saved values (the screenshot tour, tests).
+    struct NoStorage {};
+
     // `service` names this product's entries in the storage; tests pass one of their own.
     explicit SettingsStore(QObject* parent = nullptr);
     explicit SettingsStore(QString service, QObject* parent = nullptr);
+    explicit SettingsStore(NoStorage, QObject* parent = nullptr);
 
     // Both return at once and complete later on this object's thread; callbacks do not run once
     // the store is deleted.
@@ -34,14 +35,13 @@ public:
     void write(const QString& key, const QString& value, WriteDone done = {});
 
 private:
-    void enqueue(QKeychain::Job* job, std::function<void(QKeychain::Job&)> finished);
+    // Starts one operation; it calls `finished` once it has completed.
+    using Operation = std::function<void(std::function<void()> finished)>;
+
+    void enqueue(Operation operation);
     void startNext();
 
-    QString service_;
-    struct Operation {
-        QKeychain::Job* job;
-        std::function<void(QKeychain::Job&)> finished;
-    };
+    std::optional<QString> service_;
     std::deque<Operation> queue_;
     bool running_ = false;
 };

@@ -79,6 +79,8 @@ int renderScreenshots(const QString& folder) {
     }
     Localizer::Sources sources;
     sources.systemLanguages = [] { return QStringList{QStringLiteral("en")}; };
+    // The tour never reads or changes the user's saved language.
+    sources.keepsSettings = false;
     Localizer localizer(sources);
     bool ready = false;
     QObject::connect(&localizer, &Localizer::ready, [&ready] { ready = true; });

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
-#include <qt6keychain/keychain.h>
 
 #include "core/l10n/Localizer.h"
 #include "core/l10n/StandardControlsTranslator.h"
+#include "core/settings/ProtectedStorage.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -132,16 +132,30 @@ private slots:
 
     void aDamagedSavedValueCountsAsNothingSaved() {
         const QString service = freshService();
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setKey("mv.lang.v1");
-        job->setBinaryData(QByteArray("\xc3\x28", 2));
-        QSignalSpy written(job, &QKeychain::Job::finished);
-        job->start();
-        QVERIFY(written.wait(kWaitMs));
+        bool written = false;
+        writeProtected(this, service, "mv.lang.v1", QByteArray("\xc3\x28", 2), [&](auto) { written = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(written, kWaitMs);
 
         Localizer localizer(sources(kProgramFiles, service, {"ja-JP"}));
         QVERIFY(initializeNow(localizer));
         QCOMPARE(localizer.currentLanguage(), QStringLiteral("ja"));
+    }
+
+    void withoutKeptSettingsTheSavedLanguageIsNeitherReadNorChanged() {
+        const QString service = freshService();
+        QVERIFY(saveLanguage(service, "de"));
+        Localizer::Sources kept = sources(kProgramFiles, service, {"fr-FR"});
+        kept.keepsSettings = false;
+        Localizer localizer(kept);
+        QVERIFY(initializeNow(localizer));
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("fr"));
+
+        QSignalSpy saved(&localizer, &Localizer::languageSaved);
+        localizer.setLanguage("tr");
+        QVERIFY(saved.wait(kWaitMs));
+        QCOMPARE(saved.at(0).at(0).toBool(), false);
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("tr"));
+        QCOMPARE(savedLanguage(service), std::optional<QString>("de"));
     }
 
     void aBrokenLanguageFileLeavesTheTextsEnglish_data() {

@@ -3,8 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
-#include <qt6keychain/keychain.h>
-
+#include "core/settings/ProtectedStorage.h"
 #include "core/settings/SettingsStore.h"
 
 namespace {
@@ -21,6 +20,14 @@ std::optional<QString> readNow(SettingsStore& store, const QString& key) {
     });
     if (!QTest::qWaitFor([&] { return done; }, kWaitMs)) return QStringLiteral("no answer");
     return value;
+}
+
+// Writes bytes under "mv.lang.v1" past the store, as another program could.
+bool writeBytesNow(const QString& service, const QByteArray& bytes) {
+    QObject context;
+    std::optional<std::optional<QString>> failure;
+    writeProtected(&context, service, "mv.lang.v1", bytes, [&](std::optional<QString> result) { failure = result; });
+    return QTest::qWaitFor([&] { return failure.has_value(); }, kWaitMs) && !*failure;
 }
 
 }  // namespace
@@ -65,16 +72,32 @@ private slots:
     }
 
     void aValueThatIsNotTextReadsAsAbsent() {
-        auto* job = new QKeychain::WritePasswordJob(service_);
-        job->setKey("mv.lang.v1");
-        job->setBinaryData(QByteArray("\xff\xfe\x00d", 4));
-        QSignalSpy finished(job, &QKeychain::Job::finished);
-        job->start();
-        QVERIFY(finished.wait(kWaitMs));
-        QCOMPARE(job->error(), QKeychain::NoError);
+        QVERIFY(writeBytesNow(service_, QByteArray("\xff\xfe\x00d", 4)));
 
         SettingsStore store(service_);
         QCOMPARE(readNow(store, "mv.lang.v1"), std::optional<QString>());
+    }
+
+    // The product's own entry (in the tests' private storage) stays as it was.
+    void aStoreWithoutStorageReadsNothingAndKeepsNothing() {
+        SettingsStore product;
+        std::optional<QString> productFailure = QStringLiteral("not completed");
+        product.write("mv.lang.v1", "de", [&](std::optional<QString> result) { productFailure = std::move(result); });
+        QCOMPARE(readNow(product, "mv.lang.v1"), std::optional<QString>("de"));
+        QCOMPARE(productFailure, std::optional<QString>());
+
+        SettingsStore nowhere(SettingsStore::NoStorage{});
+        QCOMPARE(readNow(nowhere, "mv.lang.v1"), std::optional<QString>());
+        std::optional<QString> failure;
+        bool wrote = false;
+        nowhere.write("mv.lang.v1", "fr", [&](std::optional<QString> result) {
+            failure = std::move(result);
+            wrote = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(wrote, kWaitMs);
+        QCOMPARE(failure, std::optional<QString>("This run keeps no settings."));
+        QCOMPARE(readNow(nowhere, "mv.lang.v1"), std::optional<QString>());
+        QCOMPARE(readNow(product, "mv.lang.v1"), std::optional<QString>("de"));
     }
 
 private:
