@@ -109,6 +109,13 @@ enum class BlockEnd {
 
 enum class Step { more, complete, stopped };
 
+// How many codes a dynamic header announces for each of its three codes.
+struct DynamicCounts {
+    unsigned litLenCodes = 0;
+    unsigned distanceCodes = 0;
+    unsigned codeLengthCodes = 0;
+};
+
 // The fixed literal/length code: 8 bits for 0-143, 9 for 144-255, 7 for 256-279, 8 for 280-287.
 const HuffmanTable& fixedLitLenTable() {
     static const HuffmanTable table = [] {
@@ -176,7 +183,13 @@ public:
 
 private:
     BlockEnd storedBlock();
+    // A dynamic block's header in the order it is sent, then the block itself. Each reader says
+    // false where damage stops the stream; an unusable code raises DeflateFormatError.
     BlockEnd dynamicBlock();
+    bool readDynamicCounts(DynamicCounts& counts);
+    bool readCodeLengthCode(unsigned count);
+    bool readCodeLengths(std::span<std::uint8_t> lengths);
+    void buildBlockTables(std::span<const std::uint8_t> lengths, unsigned litLenCount);
     BlockEnd huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance);
     Step carefulStep(const HuffmanTable& litLen, const HuffmanTable& distance);
     // The next symbol of `table`, or -1 when no code matches or the input ends inside the code.
@@ -263,38 +276,54 @@ int StreamDecoder::decodeSymbol(const HuffmanTable& table) {
 }
 
 BlockEnd StreamDecoder::dynamicBlock() {
+    DynamicCounts counts;
+    std::array<std::uint8_t, kMaxLitLenCodes + kMaxDistanceCodes> lengths{};
+    if (!readDynamicCounts(counts) || !readCodeLengthCode(counts.codeLengthCodes)) {
+        return BlockEnd::stopped;
+    }
+    const std::span<std::uint8_t> blockLengths(lengths.data(), counts.litLenCodes + counts.distanceCodes);
+    if (!readCodeLengths(blockLengths)) {
+        return BlockEnd::stopped;
+    }
+    buildBlockTables(blockLengths, counts.litLenCodes);
+    return huffmanBlock(litLenTable_, distanceTable_);
+}
+
+bool StreamDecoder::readDynamicCounts(DynamicCounts& counts) {
     in_.refill();
     // The input ends inside the header.
     if (!in_.hasBits(kLitLenCountBits + kDistanceCountBits + kCodeLengthCountBits)) {
-        return BlockEnd::stopped;
+        return false;
     }
-    const unsigned litLenCount = in_.take(kLitLenCountBits) + 257;
-    const unsigned distanceCount = in_.take(kDistanceCountBits) + 1;
-    const unsigned codeLengthCount = in_.take(kCodeLengthCountBits) + 4;
+    counts.litLenCodes = in_.take(kLitLenCountBits) + 257;
+    counts.distanceCodes = in_.take(kDistanceCountBits) + 1;
+    counts.codeLengthCodes = in_.take(kCodeLengthCountBits) + 4;
     // Symbols 286 and 287 never occur in data, so a header announcing codes for them is damage.
-    if (litLenCount > kMaxLitLenCodes) {
-        return BlockEnd::stopped;
-    }
+    return counts.litLenCodes <= kMaxLitLenCodes;
+}
 
+bool StreamDecoder::readCodeLengthCode(unsigned count) {
     std::array<std::uint8_t, kCodeLengthCodes> codeLengthLengths{};
-    for (unsigned i = 0; i < codeLengthCount; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         in_.refill();
         // The input ends inside the code-length code.
         if (!in_.hasBits(kCodeLengthBits)) {
-            return BlockEnd::stopped;
+            return false;
         }
         codeLengthLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(in_.take(kCodeLengthBits));
     }
     codeLengthTable_.rebuild(codeLengthLengths, HuffmanTable::IncompleteCode::refused);
+    return true;
+}
 
-    std::array<std::uint8_t, kMaxLitLenCodes + kMaxDistanceCodes> lengths{};
-    const unsigned lengthCount = litLenCount + distanceCount;
-    unsigned filled = 0;
+bool StreamDecoder::readCodeLengths(std::span<std::uint8_t> lengths) {
+    const std::size_t lengthCount = lengths.size();
+    std::size_t filled = 0;
     while (filled < lengthCount) {
         const int symbol = decodeSymbol(codeLengthTable_);
         // No code matches, or the input ends inside one.
         if (symbol < 0) {
-            return BlockEnd::stopped;
+            return false;
         }
         if (symbol < static_cast<int>(kRepeatPrevious)) {
             lengths[filled++] = static_cast<std::uint8_t>(symbol);
@@ -306,7 +335,7 @@ BlockEnd StreamDecoder::dynamicBlock() {
         if (symbol == static_cast<int>(kRepeatPrevious)) {
             // Nothing to repeat before the first length.
             if (filled == 0) {
-                return BlockEnd::stopped;
+                return false;
             }
             extraBits = 2;
             minimum = 3;
@@ -319,23 +348,24 @@ BlockEnd StreamDecoder::dynamicBlock() {
         in_.refill();
         // The input ends inside the repeat count.
         if (!in_.hasBits(extraBits)) {
-            return BlockEnd::stopped;
+            return false;
         }
         const unsigned repeat = minimum + in_.take(extraBits);
         // A repeat may cross from literal/length into distance lengths, but not past the last one.
         if (repeat > lengthCount - filled) {
-            return BlockEnd::stopped;
+            return false;
         }
-        std::fill_n(lengths.begin() + filled, repeat, value);
+        std::fill_n(lengths.begin() + static_cast<std::ptrdiff_t>(filled), repeat, value);
         filled += repeat;
     }
+    return true;
+}
 
-    const std::span<const std::uint8_t> allLengths(lengths.data(), lengthCount);
-    litLenTable_.rebuild(allLengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
+void StreamDecoder::buildBlockTables(std::span<const std::uint8_t> lengths, unsigned litLenCount) {
+    litLenTable_.rebuild(lengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
                          kLitLenExtraBits);
-    distanceTable_.rebuild(allLengths.subspan(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
+    distanceTable_.rebuild(lengths.subspan(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
                            kDistanceExtraBits);
-    return huffmanBlock(litLenTable_, distanceTable_);
 }
 
 BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance) {
