@@ -1,6 +1,7 @@
 // The desktop program: prepares the application, starts the interface language, then shows the
-// one window for the one session. With --screenshots DIR it renders the main states to PNG files
-// without a display instead.
+// one window for the one session, loading the file named on the command line if there is one (as
+// "Open with" passes it). With --screenshots DIR it renders the main states to PNG files without a
+// display instead.
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -28,6 +29,14 @@ std::optional<const char*> screenshotFolder(int argc, char** argv) {
     return std::nullopt;
 }
 
+// The first argument that is not an option.
+QString fileToOpen(const QStringList& arguments) {
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        if (!arguments[index].startsWith(QStringLiteral("--"))) return arguments[index];
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +50,7 @@ int main(int argc, char** argv) {
     prepareApplication();
     if (screenshots) return renderScreenshots(QString::fromLocal8Bit(*screenshots));
 
+    const QString file = fileToOpen(QApplication::arguments());
     Localizer localizer;
     UpdateChecker checker;
     ThemeController theme;
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
         frame->resize(kWindowSize);
         frame->move(kWindowOrigin);
         frame->show();
+        if (!file.isEmpty()) frame->openFile(file);
     });
     localizer.initialize();
     return QApplication::exec();

@@ -118,6 +118,11 @@ void AppFrame::chooseFile() {
     home_->toolPage()->inputCards().front()->chooseFile();
 }
 
+void AppFrame::openFile(const QString& path) {
+    const auto& cards = home_->toolPage()->inputCards();
+    if (!cards.empty()) cards.front()->loadFile(path);
+}
+
 void AppFrame::runFromKeyboard() {
     if (stack_->currentWidget() == home_ && home_->toolPage()->runButton()->isEnabled()) run();
 }

@@ -35,6 +35,9 @@ public:
     void run();
     void openResultsPage();
     void closeResultsPage();
+    // Loads the file at `path` into the first input, exactly as if chosen (a file given on the
+    // command line, as desktops do for "Open with").
+    void openFile(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

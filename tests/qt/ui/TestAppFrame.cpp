@@ -244,6 +244,16 @@ private slots:
         QCOMPARE(child<ElidedLabel>(frame_.get(), "inputSubtitle")->fullText(), QString("dropped.csv · 1 rows"));
     }
 
+    void aFileOpenedFromTheCommandLineLoadsAsIfChosen() {
+        frame_->openFile(writeFile(files_, "Grundbuch März.csv", kJournal));
+        QVERIFY(settle(*session_));
+        QCOMPARE(child<ElidedLabel>(frame_.get(), "inputSubtitle")->fullText(), QString("Grundbuch März.csv · 1 rows"));
+
+        frame_->openFile(files_.filePath(QStringLiteral("missing.csv")));
+        QVERIFY(!session_->busy());
+        QCOMPARE(child<ElidedLabel>(frame_.get(), "inputSubtitle")->fullText(), QString("Grundbuch März.csv · 1 rows"));
+    }
+
     void ctrlOChoosesAFileAndCtrlEnterRunsOnlyWhenRunIsEnabled() {
         QTest::keyClick(frame_.get(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!session_->busy());
