@@ -77,25 +77,14 @@ constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?
 void walkOutline(pugi::xml_node root, std::string_view containerName, std::string_view itemName,
                  const std::function<WalkNext(pugi::xml_node)>& visit, const std::function<void()>& readContainer) {
     bool containerSeen = false;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        const std::string_view name = localNameOf(node);
-        WalkNext next = WalkNext::into;
+    forEachElement(root, [&](pugi::xml_node element, std::string_view name) {
         if (!containerSeen && name == containerName) {
             containerSeen = true;
             readContainer();
-        } else if (name == itemName) {
-            next = visit(node);
+            return WalkNext::into;
         }
-        pugi::xml_node child = next == WalkNext::into ? node.first_child() : pugi::xml_node();
-        if (child) {
-            node = child;
-            continue;
-        }
-        while (node != root && !node.next_sibling()) node = node.parent();
-        if (node == root) break;
-        node = node.next_sibling();
-    }
+        return name == itemName ? visit(element) : WalkNext::into;
+    });
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 #include <unordered_set>
 
 #include "core/import/WorkbookXml.h"
-#include "core/import/XlsxArchive.h"
 
 namespace {
-
-constexpr std::string_view kPartName = "xl/styles.xml";
 
 // Removes every section that opens with `open` and closes with the next `close`; an opening
 // without a close stays.
@@ -48,11 +45,10 @@ bool isDateFormatCode(std::string_view formatCode) {
     return cleaned.find_first_of("yYmMdDhHsS") != std::string::npos;
 }
 
-DateStyles readDateStyles(XlsxArchive& archive) {
-    std::optional<std::string> bytes = readEntry(archive, kPartName);
-    if (!bytes) return DateStyles();
-    const WorkbookPart part = parseWorkbookPart(std::move(*bytes), "styles");
-    const pugi::xml_node document = part.document();
+DateStyles readDateStyles(std::optional<std::string> part) {
+    if (!part) return DateStyles();
+    const WorkbookPart styles = parseWorkbookPart(std::move(*part), "styles");
+    const pugi::xml_node document = styles.document();
 
     std::unordered_set<long long> customDateFormats;
     forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {

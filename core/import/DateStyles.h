@@ -1,10 +1,10 @@
 // Which cell styles of a workbook show a date or time, so that their serial numbers become dates.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
-
-struct XlsxArchive;
 
 // Positions in the style sheet's cell format list ("cellXfs") whose number format is a date.
 class DateStyles {
@@ -25,5 +25,5 @@ bool isBuiltInDateFormat(long long formatId);
 // sections are removed, one of the letters y, m, d, h, s remains (either case).
 bool isDateFormatCode(std::string_view formatCode);
 
-// From "xl/styles.xml"; an absent part gives no date styles. Fails with ImportError.
-DateStyles readDateStyles(XlsxArchive& archive);
+// From the style sheet part; an absent part gives no date styles. Fails with ImportError.
+DateStyles readDateStyles(std::optional<std::string> part);

@@ -10,10 +10,6 @@
 
 namespace {
 
-const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
-
-constexpr std::string_view kPartName = "xl/sharedStrings.xml";
-
 // A "t" element whose whole text it holds itself, with nothing below it.
 bool isPlainText(pugi::xml_node element) { return hasLocalName(element, "t") && !element.first_child(); }
 static_assert(kMaxWorkbookBytes <= UINT32_MAX, "offsets into the table are 32 bits");
@@ -34,24 +30,23 @@ std::string_view SharedStrings::at(long long index) const {
     return text_.view().substr(begin, ends_[index] - begin);
 }
 
-SharedStrings readSharedStrings(XlsxArchive& archive) {
+SharedStrings readSharedStrings(std::optional<std::string> part) {
     SharedStrings strings;
-    std::optional<std::string> bytes = readEntry(archive, kPartName);
-    if (!bytes) {
+    if (!part) {
         strings.seal();
         return strings;
     }
     std::string text;
     std::size_t totalBytes = 0;
-    forEachElementInPart(std::move(*bytes), "shared strings", "sst", "si", [&](pugi::xml_node item) {
+    forEachElementInPart(std::move(*part), "shared strings", "sst", "si", [&](pugi::xml_node item) {
         text.clear();
         const pugi::xml_node only = item.first_child();
         if (isPlainText(only) && !only.next_sibling()) {
             // Most items are one plain "t": its text is the item's.
             text.append(only.value());
-            if (text.size() > kMaxWorkbookBytes - totalBytes) throw ImportError(kExpandsTooFar);
+            if (text.size() > kMaxWorkbookBytes - totalBytes) throw ImportError(kWorkbookExpandsTooFar);
         } else if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes)) {
-            throw ImportError(kExpandsTooFar);
+            throw ImportError(kWorkbookExpandsTooFar);
         }
         totalBytes += text.size();
         strings.add(text);

@@ -2,13 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/text/SharedBytes.h"
-
-struct XlsxArchive;
 
 // Texts indexed from 0, kept back to back in one buffer that a table may keep instead of copying
 // the texts it takes from it.
@@ -35,7 +34,7 @@ private:
     std::vector<bool> isBlank_;
 };
 
-// Every "si" element of "xl/sharedStrings.xml" gives one text: the texts of the "t" elements below
+// Every "si" element of the shared-strings part gives one text: the texts of the "t" elements below
 // it joined, so rich-text runs and phonetic runs count. An absent part gives an empty table.
 // Fails with ImportError.
-SharedStrings readSharedStrings(XlsxArchive& archive);
+SharedStrings readSharedStrings(std::optional<std::string> part);

@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* const kTooManyRows = "The file has more than 200000 rows.";
-const char* const kExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
 
 constexpr std::string_view kTrue = "TRUE";
 constexpr std::string_view kFalse = "FALSE";
@@ -119,7 +117,7 @@ private:
     void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
         if (type == "inlineStr") {
             const std::size_t start = buffer_.size();
-            if (!appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kExpandsTooFar);
+            if (!appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kWorkbookExpandsTooFar);
             storeMade(column, start);
             return;
         }
@@ -157,7 +155,7 @@ private:
     std::size_t roomBytes() const { return kMaxWorkbookBytes - gridBytes_ - buffer_.size(); }
 
     void append(std::string_view text) {
-        if (text.size() > roomBytes()) throw ImportError(kExpandsTooFar);
+        if (text.size() > roomBytes()) throw ImportError(kWorkbookExpandsTooFar);
         buffer_.append(text);
     }
 
@@ -199,10 +197,10 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
         const WalkNext next = builder.read(row) ? WalkNext::into : WalkNext::past;
         const std::vector<std::string_view>& texts = builder.texts();
         if (builder.isBlank()) return next;
-        if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyRows);
+        if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyXlsxRows);
         std::size_t rowBytes = 0;
         for (const std::string_view text : texts) rowBytes += text.size();
-        if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kExpandsTooFar);
+        if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kWorkbookExpandsTooFar);
         gridBytes += rowBytes;
         ++rowCount;
         onRow(texts);

@@ -13,6 +13,7 @@ class DateStyles;
 class SharedStrings;
 
 inline constexpr std::size_t kMaxXlsxRows = 200000;     // non-blank rows, the header included
+inline constexpr const char* kTooManyXlsxRows = "The file has more than 200000 rows.";
 inline constexpr long long kMaxXlsxColumns = 16384;     // A to XFD; cells further right are ignored
 inline constexpr long long kColumnReferenceCap = 1048576;  // where reading a column reference stops
 

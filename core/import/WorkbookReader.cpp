@@ -1,6 +1,7 @@
 // Parts are read in a fixed order, each extracted and parsed once; shared strings and styles are
 // found by their fixed names, not through the relationships part. Each document is dropped once
-// read, so at most the worksheet and the small tables are held together.
+// read, so at most the worksheet and the small tables are held together. Only this reader takes
+// parts from the archive; the part readers get their bytes.
 #include "core/import/WorkbookReader.h"
 
 #include "core/import/DateStyles.h"
@@ -17,6 +18,8 @@ const char* const kNoWorksheet = "No worksheet was found in this XLSX file.";
 
 constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kRelationshipsPart = "xl/_rels/workbook.xml.rels";
+constexpr std::string_view kSharedStringsPart = "xl/sharedStrings.xml";
+constexpr std::string_view kStylesPart = "xl/styles.xml";
 constexpr std::string_view kDefaultSheetPart = "xl/worksheets/sheet1.xml";
 constexpr std::string_view kDefaultSheetName = "Sheet1";
 
@@ -30,11 +33,29 @@ std::string_view relationshipIdOf(pugi::xml_node sheet) {
     return {};
 }
 
+// What the reader takes from the workbook part: the first sheet listed and the date system.
+struct WorkbookFacts {
+    std::string sheetName;
+    std::string relationshipId;
+    bool date1904 = false;
+};
+
+WorkbookFacts readWorkbookFacts(std::string part) {
+    const WorkbookPart workbook = parseWorkbookPart(std::move(part), "workbook metadata");
+    const pugi::xml_node sheet = firstElementNamed(workbook.document(), "sheet");
+    if (!sheet) throw ImportError(kNoWorksheet);
+    WorkbookFacts facts;
+    facts.sheetName = attributeNamed(sheet, "name").value_or(kDefaultSheetName);
+    facts.relationshipId = relationshipIdOf(sheet);
+    const pugi::xml_node properties = firstElementNamed(workbook.document(), "workbookPr");
+    const std::string flag = lowerForMatching(attributeNamed(properties, "date1904").value_or(""));
+    facts.date1904 = flag == "1" || flag == "true";
+    return facts;
+}
+
 // The entry name of the worksheet the relationship id points to; the usual name when the
 // relationships part, the id, the relationship or its target is missing.
-std::string sheetPartName(XlsxArchive& archive, std::string_view relationshipId) {
-    // Extracted whenever present, so that its damage is reported even when the id is empty.
-    std::optional<std::string> relationships = readEntry(archive, kRelationshipsPart);
+std::string sheetPartName(std::optional<std::string> relationships, std::string_view relationshipId) {
     if (!relationships || relationshipId.empty()) return std::string(kDefaultSheetPart);
     const WorkbookPart part = parseWorkbookPart(std::move(*relationships), "workbook relationships");
     std::string target;
@@ -46,13 +67,6 @@ std::string sheetPartName(XlsxArchive& archive, std::string_view relationshipId)
     return target.empty() ? std::string(kDefaultSheetPart) : resolveWorkbookTarget(target);
 }
 
-bool isDate1904(pugi::xml_node workbook) {
-    const pugi::xml_node properties = firstElementNamed(workbook, "workbookPr");
-    if (!properties) return false;
-    const std::string flag = lowerForMatching(attributeNamed(properties, "date1904").value_or(""));
-    return flag == "1" || flag == "true";
-}
-
 }  // namespace
 
 std::string resolveWorkbookTarget(std::string_view target) {
@@ -62,22 +76,15 @@ std::string resolveWorkbookTarget(std::string_view target) {
 
 std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
                                const std::function<void(const SharedBytes&)>& onSharedText) {
-    std::string sheetName;
-    std::string sheetPart;
-    bool date1904 = false;
-    {
-        const WorkbookPart workbook = parseWorkbookPart(requireEntry(archive, kWorkbookPart), "workbook metadata");
-        const pugi::xml_node sheet = firstElementNamed(workbook.document(), "sheet");
-        if (!sheet) throw ImportError(kNoWorksheet);
-        sheetName = attributeNamed(sheet, "name").value_or(kDefaultSheetName);
-        sheetPart = sheetPartName(archive, relationshipIdOf(sheet));
-        date1904 = isDate1904(workbook.document());
-    }
-    const SharedStrings sharedStrings = readSharedStrings(archive);
+    // Each document is dropped once its facts are taken, before the next part is extracted.
+    WorkbookFacts workbook = readWorkbookFacts(requireEntry(archive, kWorkbookPart));
+    // Extracted whenever present, so that its damage is reported even when the id is empty.
+    const std::string sheetPart = sheetPartName(readEntry(archive, kRelationshipsPart), workbook.relationshipId);
+    const SharedStrings sharedStrings = readSharedStrings(readEntry(archive, kSharedStringsPart));
     if (onSharedText) onSharedText(sharedStrings.text());
-    const DateStyles dateStyles = readDateStyles(archive);
-    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, date1904}, onRow);
-    return sheetName;
+    const DateStyles dateStyles = readDateStyles(readEntry(archive, kStylesPart));
+    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, workbook.date1904}, onRow);
+    return std::move(workbook.sheetName);
 }
 
 SourceTable readWorkbookTable(std::string_view bytes, std::string fileName) {

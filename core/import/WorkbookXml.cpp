@@ -88,23 +88,15 @@ bool hasSingleRoot(pugi::xml_node document) {
 
 // Whether an element lies more than `limit` elements deep (the root element is 1 deep).
 bool nestsDeeperThan(pugi::xml_node document, std::size_t limit) {
-    std::size_t depth = 1;
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (depth > limit && node.type() == pugi::node_element) return true;
-        if (pugi::xml_node child = node.first_child()) {
-            ++depth;
-            node = child;
-            continue;
-        }
-        while (node != document && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == document) break;
-        node = node.next_sibling();
-    }
-    return false;
+    bool deeper = false;
+    walkBelow(
+        document,
+        [&](pugi::xml_node node, std::size_t depth) {
+            deeper = depth > limit && node.type() == pugi::node_element;
+            return deeper ? WalkNext::stop : WalkNext::into;
+        },
+        [](pugi::xml_node) {});
+    return deeper;
 }
 
 bool isTextNode(pugi::xml_node node) {
@@ -114,32 +106,6 @@ bool isTextNode(pugi::xml_node node) {
 // The text a node holds itself: a text node's text, or the first text of an element, kept there.
 std::string_view ownTextOf(pugi::xml_node node) {
     return isTextNode(node) || node.type() == pugi::node_element ? node.value() : "";
-}
-
-// Visits every node below `root` in document order, calling `enter` on the way down and `leave`
-// once its subtree is done.
-template <class Enter, class Leave>
-void walkSubtree(pugi::xml_node root, Enter&& enter, Leave&& leave) {
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        enter(node);
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        for (;;) {
-            leave(node);
-            if (pugi::xml_node next = node.next_sibling()) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-            if (node == root) {
-                node = pugi::xml_node();
-                break;
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -222,8 +188,13 @@ std::optional<long long> parseXmlInteger(std::string_view text) {
 
 void appendTextOf(pugi::xml_node node, std::string& out) {
     out.append(ownTextOf(node));
-    walkSubtree(
-        node, [&](pugi::xml_node inner) { out.append(ownTextOf(inner)); }, [](pugi::xml_node) {});
+    walkBelow(
+        node,
+        [&](pugi::xml_node inner, std::size_t) {
+            out.append(ownTextOf(inner));
+            return WalkNext::into;
+        },
+        [](pugi::xml_node) {});
 }
 
 std::string_view textOf(pugi::xml_node node, std::string& scratch) {
@@ -248,9 +219,9 @@ bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName,
     std::vector<std::size_t> endOffsets;  // bytes of pieces[0..i] together
     std::vector<Range> ranges;
     std::vector<std::size_t> open;  // indexes into `ranges` of the elements being walked
-    walkSubtree(
+    walkBelow(
         root,
-        [&](pugi::xml_node node) {
+        [&](pugi::xml_node node, std::size_t) {
             if (hasLocalName(node, localName)) {
                 open.push_back(ranges.size());
                 ranges.push_back({pieces.size(), pieces.size()});
@@ -260,6 +231,7 @@ bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName,
                 pieces.push_back(text);
                 endOffsets.push_back((endOffsets.empty() ? 0 : endOffsets.back()) + text.size());
             }
+            return WalkNext::into;
         },
         [&](pugi::xml_node node) {
             if (!open.empty() && hasLocalName(node, localName)) {

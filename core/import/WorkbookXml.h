@@ -62,25 +62,47 @@ pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName
 // Where a walk goes after visiting an element: into its content, past it, or no further.
 enum class WalkNext { into, past, stop };
 
-// Calls `visit(element, localName)` for every element below `root`, in document order; the
-// visitor's WalkNext decides where the walk goes next.
-template <class Visit>
-void forEachElement(pugi::xml_node root, Visit&& visit) {
+// The one walk over a document: every node below `root` in document order, `enter(node, depth)`
+// on the way down (depth 1 for the children of `root`) deciding where the walk goes next, and
+// `leave(node)` once the node's content is done or passed over. Iterative, so deep markup cannot
+// exhaust the stack.
+template <class Enter, class Leave>
+void walkBelow(pugi::xml_node root, Enter&& enter, Leave&& leave) {
+    std::size_t depth = 1;
     pugi::xml_node node = root.first_child();
     while (node) {
-        WalkNext next = WalkNext::into;
-        if (node.type() == pugi::node_element) next = visit(node, localNameOf(node));
+        const WalkNext next = enter(node, depth);
         if (next == WalkNext::stop) return;
         if (next == WalkNext::into) {
             if (pugi::xml_node child = node.first_child()) {
+                ++depth;
                 node = child;
                 continue;
             }
         }
-        while (node != root && !node.next_sibling()) node = node.parent();
-        if (node == root) break;
-        node = node.next_sibling();
+        for (;;) {
+            leave(node);
+            if (pugi::xml_node sibling = node.next_sibling()) {
+                node = sibling;
+                break;
+            }
+            node = node.parent();
+            --depth;
+            if (node == root) return;
+        }
     }
+}
+
+// Calls `visit(element, localName)` for every element below `root`, in document order; the
+// visitor's WalkNext decides where the walk goes next.
+template <class Visit>
+void forEachElement(pugi::xml_node root, Visit&& visit) {
+    walkBelow(
+        root,
+        [&](pugi::xml_node node, std::size_t) {
+            return node.type() == pugi::node_element ? visit(node, localNameOf(node)) : WalkNext::into;
+        },
+        [](pugi::xml_node) {});
 }
 
 // Calls `visit` with every element named `localName` below `root`, in document order. A visitor

@@ -18,7 +18,6 @@ const char* const kTruncated = "The XLSX archive is truncated.";
 const char* const kDirectoryDamaged = "The XLSX archive directory is damaged.";
 const char* const kDirectoryTruncated = "The XLSX archive directory is truncated.";
 const char* const kEntryTooLarge = "An XLSX archive entry expands beyond the safe limit.";
-const char* const kWorkbookTooLarge = "This XLSX workbook expands beyond the safe limit.";
 const char* const kEncrypted = "Password-protected XLSX files are not supported.";
 const char* const kDamagedEntry = "The XLSX archive contains a damaged file entry.";
 const char* const kEntryTruncated = "The XLSX archive entry is truncated.";
@@ -132,7 +131,7 @@ XlsxArchive openArchive(std::string_view bytes) {
         const std::uint32_t declaredSize = record.u32(24);
         if (declaredSize > kMaxEntryBytes) throw ImportError(kEntryTooLarge);
         declaredTotal += declaredSize;
-        if (declaredTotal > kMaxWorkbookBytes) throw ImportError(kWorkbookTooLarge);
+        if (declaredTotal > kMaxWorkbookBytes) throw ImportError(kWorkbookExpandsTooFar);
         const std::size_t nameLength = record.u16(28);
         const std::size_t extraLength = record.u16(30);
         const std::size_t commentLength = record.u16(32);
