@@ -50,18 +50,20 @@ DateStyles readDateStyles(std::optional<std::string> part) {
     const WorkbookPart styles = parseWorkbookPart(std::move(*part), "styles");
     const pugi::xml_node document = styles.document();
 
-    std::unordered_set<long long> customDateFormats;
+    // Ids are integers of any length, kept in their written form.
+    std::unordered_set<std::string> customDateFormats;
     forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {
-        const std::optional<long long> id = parseXmlInteger(attributeNamed(format, "numFmtId").value_or(""));
-        if (id && isDateFormatCode(attributeNamed(format, "formatCode").value_or(""))) customDateFormats.insert(*id);
+        std::optional<std::string> id = canonicalXmlInteger(attributeNamed(format, "numFmtId").value_or(""));
+        if (id && isDateFormatCode(attributeNamed(format, "formatCode").value_or(""))) customDateFormats.insert(std::move(*id));
     });
 
     std::vector<bool> isDateStyle;
     const pugi::xml_node cellFormats = firstElementNamed(document, "cellXfs");
     if (!cellFormats) return DateStyles();
     forEachElementNamed(cellFormats, "xf", [&](pugi::xml_node style) {
-        const std::optional<long long> id = parseXmlInteger(attributeNamed(style, "numFmtId").value_or(""));
-        isDateStyle.push_back(id && (isBuiltInDateFormat(*id) || customDateFormats.count(*id) != 0));
+        const std::optional<std::string> id = canonicalXmlInteger(attributeNamed(style, "numFmtId").value_or(""));
+        const std::optional<long long> builtIn = id ? parseXmlInteger(*id) : std::nullopt;
+        isDateStyle.push_back(id && ((builtIn && isBuiltInDateFormat(*builtIn)) || customDateFormats.count(*id) != 0));
     });
     return DateStyles(std::move(isDateStyle));
 }

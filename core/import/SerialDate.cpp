@@ -14,6 +14,29 @@
 namespace {
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
+constexpr long long kExponentCap = 1000000000;  // far beyond any power a double reaches
+
+// The power of ten of the first significant digit of a well-formed decimal number ("1234e-2" 1,
+// "0.05" -2), so that a number a double cannot hold is known too large or too small by its value:
+// "1" and 500 zeros with "e-100" is too large although its exponent is negative. Nothing when
+// every digit is zero.
+std::optional<long long> leadingPowerOfTen(std::string_view text) {
+    const std::size_t exponentAt = std::min(text.find_first_of("eE"), text.size());
+    const std::string_view digits = text.substr(0, exponentAt);
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    const std::size_t first = digits.find_first_of("123456789");
+    if (first == std::string_view::npos) return std::nullopt;
+    long long power = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    if (exponentAt < text.size()) {
+        std::string_view exponent = text.substr(exponentAt + 1);
+        const bool negative = !exponent.empty() && exponent.front() == '-';
+        if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+        long long value = 0;
+        for (const char c : exponent) value = std::min(value * 10 + (c - '0'), kExponentCap);
+        power += negative ? -value : value;
+    }
+    return power;
+}
 
 // A decimal floating-point number with optional sign, fraction and exponent. A number too small
 // for a double reads as zero and one too large as infinite, as a decimal reader would give them.
@@ -32,11 +55,8 @@ std::optional<double> readDecimal(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || end != text.data() + text.size()) return std::nullopt;
     if (error == std::errc::result_out_of_range) {
-        const std::size_t exponent = text.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos
-                              ? text.substr(exponent + 1, 1) == "-"
-                              : text.find_first_of("123456789") > text.find('.');
-        return tiny ? 0.0 : HUGE_VAL;
+        const std::string_view magnitude = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+        return leadingPowerOfTen(magnitude).value_or(0) < 0 ? 0.0 : HUGE_VAL;
     }
     if (error != std::errc()) return std::nullopt;
     return value;

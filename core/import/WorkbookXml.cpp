@@ -186,6 +186,19 @@ std::optional<long long> parseXmlInteger(std::string_view text) {
     return value;
 }
 
+std::optional<std::string> canonicalXmlInteger(std::string_view text) {
+    text = trimText(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
+    std::string written;
+    if (negative && text != "0") written.push_back('-');
+    written.append(text);
+    return written;
+}
+
 void appendTextOf(pugi::xml_node node, std::string& out) {
     out.append(ownTextOf(node));
     walkBelow(

@@ -126,6 +126,9 @@ std::optional<std::string_view> attributeNamed(pugi::xml_node element, std::stri
 // Decimal digits with an optional sign, white space around them ignored; nothing for anything
 // else, and for values beyond the range of long long, which no index or format id reaches.
 std::optional<long long> parseXmlInteger(std::string_view text);
+// The same integers, of any length, in one written form each: no "+", no leading zeros, "0" for
+// zero ("-007" gives "-7", " +0 " gives "0"); nothing for anything else.
+std::optional<std::string> canonicalXmlInteger(std::string_view text);
 
 // The text and CDATA below `node`, in document order, appended to `out`.
 void appendTextOf(pugi::xml_node node, std::string& out);

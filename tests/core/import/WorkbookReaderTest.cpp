@@ -313,6 +313,33 @@ TEST(ReadSheetRows, TurnsSerialNumbersOfDateStylesIntoDates) {
     }
 }
 
+// Format ids are integers of any length: beyond 64 bits they still name their custom format.
+TEST(ReadSheetRows, MatchesFormatIdsOfAnyLength) {
+    const std::string huge = "100000000000000000000";
+    const Entry styles = crafted::stored(
+        "xl/styles.xml", crafted::stylesXml({huge, "+0" + huge, " " + huge + " ", "-" + huge, huge + "1", "00014"},
+                                            "<numFmt numFmtId=\"" + huge + "\" formatCode=\"yyyy-mm-dd\"/>"
+                                            "<numFmt numFmtId=\"-" + huge + "\" formatCode=\"0.00\"/>"));
+    const struct {
+        const char* name;
+        const char* style;
+        const char* expected;
+    } cases[] = {
+        {"the id as written", "0", "2023-03-15"},
+        {"with a sign and leading zero", "1", "2023-03-15"},
+        {"with white space", "2", "2023-03-15"},
+        {"the negative id, a number format", "3", "45000"},
+        {"another id", "4", "45000"},
+        {"a built-in id with leading zeros", "5", "2023-03-15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries = with(
+            crafted::workbookEntries(std::string("<row><c s=\"") + c.style + "\"><v>45000</v></c></row>"), styles);
+        EXPECT_EQ(gridOf(entries), (Grid{{c.expected}}));
+    }
+}
+
 TEST(ReadSheetRows, CountsDatesFrom1904WhenTheWorkbookSaysSo) {
     const Entry styles = crafted::stored("xl/styles.xml", crafted::stylesXml({"14"}));
     for (const char* flag : {"1", "TRUE", "true"}) {
@@ -394,6 +421,9 @@ TEST(ColumnIndexOf, ReadsTheLeadingLettersInBase26) {
     }
 }
 
+const std::string kHugeWithNegativeExponent = "1" + std::string(500, '0') + "e-100";
+const std::string kTinyWithPositiveExponent = "0." + std::string(400, '0') + "1e+5";
+
 TEST(SerialToDateText, CountsDaysFromTheBaseDate) {
     const struct {
         const char* text;
@@ -414,6 +444,11 @@ TEST(SerialToDateText, CountsDaysFromTheBaseDate) {
         {"2958467", false, "2958467"},
         {"1e-400", false, "1899-12-30"},
         {"1e400", false, "1e400"},
+        {"-1e400", false, "-1e400"},
+        // Beyond a double by its value, whatever the exponent's sign says.
+        {kHugeWithNegativeExponent.c_str(), false, kHugeWithNegativeExponent.c_str()},
+        {kTinyWithPositiveExponent.c_str(), false, "1899-12-30"},
+        {"0e999999999999", false, "1899-12-30"},
         {"abc", false, "abc"},
         {"45000x", false, "45000x"},
         {"0", true, "1904-01-01"},
