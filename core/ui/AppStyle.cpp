@@ -113,7 +113,7 @@ QPushButton[kind="filled"]:disabled { background: %disabledFill; border-color: %
 QPushButton[kind="chip"], QPushButton[kind="segment"] { border: 1px solid %border; background: %surface; padding: 5px 12px; font-weight: 600; }
 QPushButton[kind="chip"] { border-radius: 12px; }
 QPushButton[kind="chip"]:checked, QPushButton[kind="segment"]:checked { background: %selected; border: 1px solid %primary; }
-QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px solid %link; }
+QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px dashed %link; }
 QLineEdit, QComboBox { background: %surface; border: 1px solid %border; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid %link; }
 QComboBox::drop-down { border: none; width: 28px; }

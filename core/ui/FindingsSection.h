@@ -4,14 +4,13 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QWidget>
 
 #include "core/results/AnalysisResult.h"
 
+class FindingsList;
 class QLabel;
-class QVBoxLayout;
 class ToolSession;
 
 class FindingsSection : public QWidget {
@@ -24,9 +23,8 @@ public:
 
 private:
     ToolSession& session_;
-    QVBoxLayout* cardsLayout_;
+    FindingsList* list_;
     QLabel* note_;
-    std::vector<QWidget*> cards_;
     std::shared_ptr<const AnalysisResult> shown_;
     std::optional<Severity> shownFilter_;
 };

@@ -33,9 +33,9 @@ std::optional<std::size_t> selectedTableIndex(const AnalysisResult& result, int 
 
 VisibleFindings visibleFindings(const AnalysisResult& result, const std::optional<Severity>& filter) {
     VisibleFindings visible;
-    for (const Finding& finding : result.findings) {
-        if (filter && finding.severity != *filter) continue;
-        if (visible.shown.size() < kMaxShownFindings) visible.shown.push_back(&finding);
+    for (std::size_t index = 0; index < result.findings.size(); ++index) {
+        if (filter && result.findings[index].severity != *filter) continue;
+        if (visible.shown.size() < kMaxShownFindings) visible.shown.push_back(index);
         ++visible.total;
     }
     return visible;

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxShownRows = 200;
 std::optional<std::size_t> selectedTableIndex(const AnalysisResult& result, int tableIndex);
 
 struct VisibleFindings {
-    std::vector<const Finding*> shown;  // the first kMaxShownFindings, in list order
+    std::vector<std::size_t> shown;  // indices of the first kMaxShownFindings, in list order
     std::size_t total = 0;
 };
 VisibleFindings visibleFindings(const AnalysisResult& result, const std::optional<Severity>& filter);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
@@ -54,7 +55,7 @@ QWidget* ResultsView::createEmptyState() {
     return page;
 }
 
-QWidget* ResultsView::createContent() {
+QScrollArea* ResultsView::createContent() {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("resultsScroll");
     scroll->setWidgetResizable(true);
@@ -100,14 +101,20 @@ void ResultsView::refresh() {
     const auto& result = session_.result();
     setCurrentWidget(result ? content_ : emptyState_);
     if (!result) return;
+    // A new result opens at its top, whatever the last one was scrolled to.
+    if (result != shown_) content_->verticalScrollBar()->setValue(0);
+    shown_ = result;
     summary_->setText(translated(result->summary));
     exportCsvButton_->setVisible(selectedTableIndex(*result, session_.tableIndex()).has_value());
 
     // Chips and segments are made for each result: Tab reaches them in screen order.
     std::vector<QWidget*> chain = {reportButton_, exportCsvButton_};
-    for (const char* pattern : {"^chip-", "^segment-"}) {
+    const auto addButtons = [&](const char* pattern) {
         for (QPushButton* button : content_->findChildren<QPushButton*>(QRegularExpression(pattern))) chain.push_back(button);
-    }
+    };
+    addButtons("^chip-");
+    chain.push_back(content_->findChild<QWidget*>("findingsList"));
+    addButtons("^segment-");
     chain.push_back(content_->findChild<QWidget*>("searchField"));
     chain.push_back(content_->findChild<QWidget*>("resultTable"));
     chainTabOrder(chain);

@@ -2,10 +2,15 @@
 // findings and the selected table, in one scrolling column; without a result, the empty state.
 #pragma once
 
+#include <memory>
+
 #include <QStackedWidget>
+
+#include "core/results/AnalysisResult.h"
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class ToolSession;
 
 class ResultsView : public QStackedWidget {
@@ -18,14 +23,15 @@ public:
 
 private:
     QWidget* createEmptyState();
-    QWidget* createContent();
+    QScrollArea* createContent();
     void saveReport();
     void exportCsv();
 
     ToolSession& session_;
     QWidget* emptyState_;
-    QWidget* content_;
+    QScrollArea* content_;
     QLabel* summary_;
     QPushButton* reportButton_;
     QPushButton* exportCsvButton_;
+    std::shared_ptr<const AnalysisResult> shown_;
 };

@@ -7,11 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
 #include "core/ui/AppStyle.h"
 #include "core/ui/FileDialog.h"
+#include "core/ui/FindingsList.h"
 #include "core/ui/MetricCard.h"
 #include "core/ui/MetricGrid.h"
 #include "core/ui/ResultTableView.h"
@@ -43,10 +47,27 @@ ToolDefinition toolFinding(int findingCount, int rowCount) {
     return tool;
 }
 
-QStringList texts(const QList<QLabel*>& labels) {
-    QStringList all;
-    for (const QLabel* label : labels) all << label->text();
-    return all;
+// The titles of the finding cards, in order; empty unless the list is on screen, and only the
+// cards the list is tall enough to show without scrolling of its own.
+QStringList findingTitles(const QWidget* view) {
+    auto* list = child<FindingsList>(view, "findingsList");
+    QStringList titles;
+    if (!list->isVisibleTo(view->window())) return titles;
+    list->doItemsLayout();
+    for (int row = 0; row < list->findings().rowCount(); ++row) {
+        const QModelIndex index = list->findings().index(row, 0);
+        if (list->visualRect(index).bottom() < list->height()) titles << index.data().toString();
+    }
+    return titles;
+}
+
+// The colours along the straight part of a widget's top edge, one pixel in.
+QSet<QRgb> topEdgeColours(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const int corner = image.height() / 2;
+    QSet<QRgb> colours;
+    for (int x = corner; x < image.width() - corner; ++x) colours.insert(image.pixel(x, 1));
+    return colours;
 }
 
 }  // namespace
@@ -96,7 +117,7 @@ private slots:
         QCOMPARE(child<QPushButton>(view_, "chip-high")->text(), QString("High 2"));
         QCOMPARE(child<QPushButton>(view_, "chip-medium")->text(), QString("Medium 3"));
         QVERIFY(!child<QPushButton>(view_, "chip-low"));
-        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 5);
+        QCOMPARE(findingTitles(view_).size(), 5);
         QCOMPARE(child<QPushButton>(view_, "segment-0")->text(), QString("Flagged entries (9)"));
         QCOMPARE(child<QPushButton>(view_, "segment-1")->text(), QString("Benford first digit (9)"));
         QVERIFY(child<QPushButton>(view_, "segment-0")->isChecked());
@@ -122,11 +143,11 @@ private slots:
         auto* medium = child<QPushButton>(view_, "chip-medium");
         QTest::mouseClick(medium, Qt::LeftButton);
         QVERIFY(medium->isChecked());
-        QTRY_COMPARE(texts(visibleChildren<QLabel>(view_, "findingTitle")),
+        QTRY_COMPARE(findingTitles(view_),
                      (QStringList{"JE-1002: 2 risk signals", "JE-1005: 2 risk signals", "JE-1007: 2 risk signals"}));
         QTest::mouseClick(medium, Qt::LeftButton);
         QVERIFY(!medium->isChecked());
-        QTRY_COMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 5);
+        QTRY_COMPARE(findingTitles(view_).size(), 5);
     }
 
     void aTableIndexPastTheEndShowsTheLastTable() {
@@ -170,7 +191,7 @@ private slots:
     void longResultsShowTheirLimitsAndSayHowManyThereAre() {
         open(toolFinding(301, 250));
         runSample();
-        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 300);
+        QCOMPARE(findingTitles(view_).size(), 300);
         QCOMPARE(child<QLabel>(view_, "findingsNote")->text(), QString("Showing 300 of 301. The printable report lists them all."));
         QVERIFY(child<QLabel>(view_, "findingsNote")->isVisible());
         QCOMPARE(child<ResultTableView>(view_, "resultTable")->rows().rowCount(), 200);
@@ -184,9 +205,49 @@ private slots:
     void resultsAtTheLimitsShowNoNote() {
         open(toolFinding(300, 200));
         runSample();
-        QCOMPARE(visibleChildren<QLabel>(view_, "findingTitle").size(), 300);
+        QCOMPARE(findingTitles(view_).size(), 300);
         QVERIFY(!child<QLabel>(view_, "findingsNote")->isVisible());
         QVERIFY(!child<QLabel>(view_, "rowsNote")->isVisible());
+    }
+
+    void aNewResultOpensAtItsTop() {
+        open(toolFinding(300, 200));
+        runSample();
+        auto* scroll = child<QScrollArea>(view_, "resultsScroll");
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        session_->run();
+        QVERIFY(settle(*session_));
+        QTest::qWait(0);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    }
+
+    void aFocusedChipThatIsNotSelectedDoesNotLookSelected() {
+        open(ledgerlintTool());
+        window_->setStyleSheet(styleSheetFor(ThemeController::current()));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        runSample();
+        auto* high = child<QPushButton>(view_, "chip-high");
+        auto* medium = child<QPushButton>(view_, "chip-medium");
+        QTest::mouseClick(high, Qt::LeftButton);
+        QTest::mouseClick(medium, Qt::LeftButton);
+        QTest::mouseClick(medium, Qt::LeftButton);
+        QVERIFY(medium->hasFocus());
+        QVERIFY(!medium->isChecked());
+        QTest::mouseClick(high, Qt::LeftButton);
+        QVERIFY(high->isChecked());
+        medium->setFocus();
+        QVERIFY(!high->hasFocus());
+        // The selected chip wears a solid outline; the focused one may not.
+        QCOMPARE(topEdgeColours(high).size(), 1);
+        QVERIFY(topEdgeColours(medium).size() > 1);
+        // Inside, the focused chip keeps the plain chip's background.
+        const QImage focused = medium->grab().toImage();
+        const QImage selected = high->grab().toImage();
+        const QPoint inside(6, focused.height() / 2);
+        QCOMPARE(focused.pixel(inside), QColor(ThemeController::current().surface).rgb());
+        QVERIFY(selected.pixel(inside) != focused.pixel(inside));
     }
 
     void changingAnOptionReturnsToTheEmptyState() {

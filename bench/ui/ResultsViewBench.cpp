@@ -1,0 +1,152 @@
+// The results view under a large result, as an auditor meets it: a 200,000-row journal is loaded,
+// then "Test entries" is pressed several times with the last result on screen, and the severity
+// chips are switched. Prints medians of
+//   run    - from the run's start to the first metric card painted,
+//   alone  - the analysis of the same tables on this thread (the yardstick in the same run),
+//   chip   - from a chip's click to the window painted again.
+// Usage: ledgerlint_ui_bench FILE [RUNS]   (offscreen; FILE such as gl_200k.csv)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/session/ToolSession.h"
+#include "core/ui/AppStyle.h"
+#include "core/ui/ResultsView.h"
+#include "core/ui/ThemeController.h"
+#include "tool/LedgerlintTool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kDefaultRuns = 7;
+constexpr int kWaitMs = 60000;
+// The results side of a 1280 x 720 window in the wide layout.
+const QSize kResultsSize(839, 660);
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the event loop until `done`, or fails after the wait.
+bool spinUntil(const std::function<bool()>& done) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (millisecondsSince(start) > kWaitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// Notes when a widget of the given name is painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == name_) painted = true;
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
+void printFigures(const char* name, const std::vector<double>& values) {
+    std::printf("%-6s median %8.1f ms  min %8.1f  max %8.1f  (%zu)\n", name, median(values),
+                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
+                values.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    prepareApplication();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRuns;
+    std::ifstream file(argv[1], std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    if (!file) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+
+    ToolSession session(ledgerlintTool());
+    QWidget window;
+    window.setObjectName("appFrame");
+    window.setPalette(paletteFor(ThemeController::current()));
+    window.setStyleSheet(styleSheetFor(ThemeController::current()));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ResultsView(session, &window));
+    window.resize(kResultsSize);
+    window.show();
+
+    session.loadInput(kJournalInputId, bytes.str(), argv[1]);
+    if (!spinUntil([&] { return !session.busy(); }) || session.inputs().empty()) {
+        std::fprintf(stderr, "the file did not load: %s\n", session.error().value_or("").c_str());
+        return 1;
+    }
+
+    std::vector<double> run, alone, chip;
+    for (int round = 0; round < runs; ++round) {
+        const auto analysisStart = Clock::now();
+        const AnalysisResult result = session.tool().analyze(session.inputs(), session.values());
+        alone.push_back(millisecondsSince(analysisStart));
+
+        PaintWatch cards(QStringLiteral("metricCard"));
+        const auto start = Clock::now();
+        session.run();
+        if (!spinUntil([&] { return !session.busy() && session.result() && cards.painted; })) {
+            std::fprintf(stderr, "the run did not finish\n");
+            return 1;
+        }
+        run.push_back(millisecondsSince(start));
+
+        for (const char* name : {"chip-high", "chip-medium", "chip-medium"}) {
+            auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+            if (!button) {
+                std::fprintf(stderr, "no %s\n", name);
+                return 1;
+            }
+            const auto clicked = Clock::now();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            window.repaint();
+            chip.push_back(millisecondsSince(clicked));
+        }
+    }
+    std::printf("%s, %zu findings, %zu flagged rows\n", argv[1], session.result()->findings.size(),
+                session.result()->tables.front().rowCount());
+    printFigures("run", run);
+    printFigures("alone", alone);
+    printFigures("chip", chip);
+    return 0;
+}
