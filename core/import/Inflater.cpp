@@ -79,12 +79,12 @@ constexpr std::array<std::uint8_t, kFixedDistanceCodes> kDistanceExtraBits = [] 
     return bits;
 }();
 
-// The extra bits of the symbol whose entry was looked up at `bits`.
-inline std::uint32_t extraValue(std::uint64_t bits, std::uint32_t entry) {
-    const unsigned extraCount = HuffmanTable::lengthWithExtra(entry) - HuffmanTable::codeLength(entry);
-    return static_cast<std::uint32_t>((bits >> HuffmanTable::codeLength(entry)) &
-                                      ((std::uint64_t{1} << extraCount) - 1));
-}
+// Root bits of the two codes of a block: the literal/length root (8 KiB) and the distance root
+// (1 KiB) stay in the first-level cache beside the output; longer codes are rare by their nature.
+constexpr unsigned kLitLenRootBits = 11;
+constexpr unsigned kDistanceRootBits = 8;
+// The first entry value that is not a literal: literal entries hold symbols 0-255 and no link.
+constexpr std::uint32_t kFirstNonLiteralEntry = kEndOfBlock << HuffmanTable::kSymbolShift;
 
 // The fast loop refills once per symbol (or run of literals), one symbol ahead, so it needs input
 // for two bulk loads. Its output room covers the longest match plus what a chunked copy writes past
@@ -124,7 +124,7 @@ const HuffmanTable& fixedLitLenTable() {
         std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
-        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kLitLenExtraBits);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kLitLenExtraBits, kLitLenRootBits);
     }();
     return table;
 }
@@ -133,7 +133,7 @@ const HuffmanTable& fixedDistanceTable() {
     static const HuffmanTable table = [] {
         std::array<std::uint8_t, kFixedDistanceCodes> lengths{};
         lengths.fill(5);
-        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kDistanceExtraBits);
+        return HuffmanTable(lengths, HuffmanTable::IncompleteCode::refused, kDistanceExtraBits, kDistanceRootBits);
     }();
     return table;
 }
@@ -268,7 +268,7 @@ int StreamDecoder::decodeSymbol(const HuffmanTable& table) {
     in_.refill();
     const std::uint32_t entry = table.lookup(in_.bits());
     const unsigned length = HuffmanTable::codeLength(entry);
-    if (entry == 0 || !in_.hasBits(length)) {
+    if (HuffmanTable::isNoCode(entry) || !in_.hasBits(length)) {
         return -1;
     }
     in_.consume(length);
@@ -363,17 +363,30 @@ bool StreamDecoder::readCodeLengths(std::span<std::uint8_t> lengths) {
 
 void StreamDecoder::buildBlockTables(std::span<const std::uint8_t> lengths, unsigned litLenCount) {
     litLenTable_.rebuild(lengths.first(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
-                         kLitLenExtraBits);
+                         kLitLenExtraBits, kLitLenRootBits);
     distanceTable_.rebuild(lengths.subspan(litLenCount), HuffmanTable::IncompleteCode::acceptedWhenOneBit,
-                           kDistanceExtraBits);
+                           kDistanceExtraBits, kDistanceRootBits);
 }
 
 BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance) {
     const std::uint32_t* const litLenEntries = litLen.entries();
-    const std::uint32_t litLenMask = litLen.indexMask();
+    const std::uint32_t litLenMask = litLen.rootMask();
     const unsigned literalsPerRefill = InputCursor::kBitsAfterRefill / std::max(1u, litLen.longestCode());
     const std::uint32_t* const distanceEntries = distance.entries();
-    const std::uint32_t distanceMask = distance.indexMask();
+    const std::uint32_t distanceMask = distance.rootMask();
+    // Links exist only in tables built with these root bits, so the shifts can be constants.
+    const auto litLenEntry = [&](std::uint64_t bits) {
+        const std::uint32_t entry = litLenEntries[bits & litLenMask];
+        return HuffmanTable::isLink(entry)
+                   ? HuffmanTable::followLink(litLenEntries, entry, bits, kLitLenRootBits)
+                   : entry;
+    };
+    const auto distanceEntry = [&](std::uint64_t bits) {
+        const std::uint32_t entry = distanceEntries[bits & distanceMask];
+        return HuffmanTable::isLink(entry)
+                   ? HuffmanTable::followLink(distanceEntries, entry, bits, kDistanceRootBits)
+                   : entry;
+    };
 
     // The hot state lives in locals: stores through a byte pointer may alias any member, which
     // would force the compiler to reload members after every output byte.
@@ -391,61 +404,63 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
         const bool bufferFitsFastRoom = capacity >= kFastOutputRoom;
         std::uint8_t* const fastLast = bufferFitsFastRoom ? base + (capacity - kFastOutputRoom) : base;
         if (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
-            // Each pass refills once, after its symbol, and looks up the next literal/length code
-            // before copying, so the table load overlaps the copy.
+            // Each pass starts just after a refill with the entry of its first symbol looked up, and
+            // looks up the next literal/length code before copying a match, so the table load
+            // overlaps the copy.
             in.refillBulk();
-            std::uint32_t entry = litLenEntries[in.bits() & litLenMask];
+            std::uint32_t entry = litLenEntry(in.bits());
             for (;;) {
-                // The bits match no code of this table.
-                if (entry == 0) {
-                    return stopAt(BlockEnd::stopped);
-                }
-                // A length code is stepped over together with its extra bits.
-                const std::uint64_t lengthBits = in.bits();
-                in.consume(HuffmanTable::lengthWithExtra(entry));
-                unsigned symbol = HuffmanTable::symbol(entry);
-                if (symbol < kEndOfBlock) {
-                    *out++ = static_cast<std::uint8_t>(symbol);
-                    // Literals come in runs: take as many as the refill left bits for.
-                    for (unsigned more = literalsPerRefill - 1; more > 0; --more) {
-                        entry = litLenEntries[in.bits() & litLenMask];
-                        if (entry == 0 || HuffmanTable::symbol(entry) >= kEndOfBlock) {
+                if (entry < kFirstNonLiteralEntry) {
+                    // Literals come in runs: take as many as the refill left bits for. A lookup
+                    // that finds no literal needs no second one after the refill, which only adds
+                    // bits above those it used.
+                    unsigned left = literalsPerRefill;
+                    for (;;) {
+                        in.consume(HuffmanTable::lengthWithExtra(entry));
+                        *out++ = static_cast<std::uint8_t>(HuffmanTable::symbol(entry));
+                        if (--left == 0) {
+                            in.refillBulk();
+                            entry = litLenEntry(in.bits());
                             break;
                         }
-                        in.consume(HuffmanTable::lengthWithExtra(entry));
-                        *out++ = static_cast<std::uint8_t>(entry);
+                        entry = litLenEntry(in.bits());
+                        if (entry >= kFirstNonLiteralEntry) {
+                            in.refillBulk();
+                            break;
+                        }
                     }
-                    in.refillBulk();
-                    entry = litLenEntries[in.bits() & litLenMask];
                 } else {
+                    // A length code is stepped over together with its extra bits.
+                    const std::uint64_t lengthBits = in.bits();
+                    in.consume(HuffmanTable::lengthWithExtra(entry));
+                    unsigned symbol = HuffmanTable::symbol(entry);
                     if (symbol == kEndOfBlock) {
                         return stopAt(BlockEnd::complete);
                     }
-                    // Symbols 286 and 287 have codes in the fixed table but no meaning.
+                    // Symbols 286 and 287 have codes in the fixed table but no meaning; bits that
+                    // match no code give a symbol above them.
                     if (symbol > kLastLengthSymbol) {
                         return stopAt(BlockEnd::stopped);
                     }
                     const std::size_t length =
-                        kLengthCodes[symbol - kFirstLengthSymbol].base + extraValue(lengthBits, entry);
+                        kLengthCodes[symbol - kFirstLengthSymbol].base + HuffmanTable::extraValue(lengthBits, entry);
 
-                    entry = distanceEntries[in.bits() & distanceMask];
-                    if (entry == 0) {
-                        return stopAt(BlockEnd::stopped);
-                    }
+                    entry = distanceEntry(in.bits());
                     const std::uint64_t distanceBits = in.bits();
                     in.consume(HuffmanTable::lengthWithExtra(entry));
                     symbol = HuffmanTable::symbol(entry);
-                    // Distance symbols 30 and 31 can be coded but have no meaning.
+                    // Distance symbols 30 and 31 can be coded but have no meaning; no code is above.
                     if (symbol > kLastDistanceSymbol) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    const std::size_t distanceBytes = kDistanceCodes[symbol].base + extraValue(distanceBits, entry);
+                    const std::size_t distanceBytes =
+                        kDistanceCodes[symbol].base + HuffmanTable::extraValue(distanceBits, entry);
                     // A reference to before the start of the output.
                     if (distanceBytes > static_cast<std::size_t>(out - base)) {
                         return stopAt(BlockEnd::stopped);
                     }
                     in.refillBulk();
-                    entry = litLenEntries[in.bits() & litLenMask];
+                    entry = litLenEntry(in.bits());
                     copyMatchFast(out, distanceBytes, length);
                     out += length;
                 }
