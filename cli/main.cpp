@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "BuildSettings.h"
-#include "cli/AtomicFile.h"
 #include "cli/CliArguments.h"
 #include "cli/JsonOutput.h"
+#include "cli/OutputSet.h"
 #include "cli/TextOutput.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
@@ -102,9 +102,10 @@ void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, cons
     if (error || !fs::is_directory(dir))
         throw CliFailure("Cannot create the folder " + dir.string() + ".");
     try {
-        for (const auto& table : result.tables)
-            writeFileAtomically(dir / csvFileName(tool.id, table.title()), csvText(table));
-        writeFileAtomically(dir / reportFileName(tool.id), reportHtml(result, tool.title));
+        OutputSet outputs(dir);
+        for (const auto& table : result.tables) outputs.add(csvFileName(tool.id, table.title()), csvText(table));
+        outputs.add(reportFileName(tool.id), reportHtml(result, tool.title));
+        outputs.commit();
     } catch (const std::runtime_error& failure) {
         throw CliFailure(failure.what());
     }

@@ -1,6 +1,7 @@
 // ledgerlint-cli end to end: the real binary, its exit status, its output and the files it writes.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -92,6 +93,41 @@ TEST_F(CliTest, SampleOutWritesTheProgramsExportsByteForByte) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
     EXPECT_NE(run.out.find("Summary: 9 of 14 entries carry at least one risk signal."), std::string::npos);
     EXPECT_NE(run.out.find("[high] JE-1008: 4 risk signals  25,000.00"), std::string::npos);
+}
+
+TEST_F(CliTest, AFailedWriteLeavesThePreviousSetOfOutputsAsItWas) {
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out / "ledgerlint-report.html");
+    std::ofstream(out / "ledgerlint-flagged-entries.csv") << "old flagged";
+    std::ofstream(out / "ledgerlint-benford-first-digit.csv") << "old benford";
+    const CliRun run = this->run({"--sample", "--out", out.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Could not write " + (out / "ledgerlint-report.html").string() + ": Is a directory.\n");
+    EXPECT_EQ(readFileBytes(out / "ledgerlint-flagged-entries.csv"), "old flagged");
+    EXPECT_EQ(readFileBytes(out / "ledgerlint-benford-first-digit.csv"), "old benford");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+}
+
+TEST_F(CliTest, TemporaryFilesOfAnEndedRunAreRemovedAndOnlyThose) {
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    const std::vector<std::string> abandoned = {".ledgerlint-report.html.Ab12Cd", ".ledgerlint-flagged-entries.csv.000000"};
+    const std::vector<std::string> kept = {".ledgerlint-report.html.Ab12C", ".ledgerlint-report.html.Ab12Cd.bak",
+                                           ".ledgerlint-report.html.Ab-2Cd", "ledgerlint-report.html.Ab12Cd",
+                                           ".other-report.html.Ab12Cd", ".ledgerlint-report.html.held01"};
+    for (const auto& name : abandoned) std::ofstream(out / name) << "left by a killed run";
+    for (const auto& name : kept) std::ofstream(out / name) << "not ours to remove";
+    // A temporary file that a live run holds stays.
+    const int held = ::open((out / ".ledgerlint-report.html.held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const CliRun run = this->run({"--sample", "--out", out.string()});
+    ::close(held);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& name : abandoned) EXPECT_FALSE(fs::exists(out / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(readFileBytes(out / name), "not ours to remove") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kept.size() + 3));
 }
 
 TEST_F(CliTest, FailuresPrintTheSystemsSentenceAndWriteNothing) {
