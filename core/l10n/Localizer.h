@@ -21,7 +21,7 @@ class QTranslator;
 class SettingsStore;
 
 // Named arguments of a text: each "{name}" becomes the value (a text unchanged, a number in its
-// plain decimal form), in the order given.
+// plain decimal form); a value is never searched for placeholders itself.
 using TextArguments = QList<std::pair<QString, QVariant>>;
 
 // The text to show for `english`, on the UI thread. Before Localizer::initialize it only fills

@@ -1,5 +1,7 @@
 #include "core/l10n/TranslationLookup.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kNumberPlaceholder = "{n}";
@@ -30,8 +32,30 @@ std::optional<NumberNeutralForm> numberNeutralForm(std::string_view text) {
 }
 
 std::string fillPlaceholders(std::string text, const NamedArguments& arguments) {
-    for (const auto& [name, value] : arguments) replaceAll(text, "{" + name + "}", value);
-    return text;
+    if (arguments.empty()) return text;
+    // One pass over the template: a value is never searched again, so a value that holds a
+    // "{name}" of its own (a server's text, a file's) shows as it is.
+    std::string filled;
+    filled.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? std::string::npos : text.find('}', open + 1);
+        if (close == std::string::npos) break;
+        filled.append(text, at, open - at);
+        const std::string_view name = std::string_view(text).substr(open + 1, close - open - 1);
+        const auto argument = std::find_if(arguments.begin(), arguments.end(),
+                                           [&](const auto& named) { return named.first == name; });
+        if (argument == arguments.end()) {
+            filled.push_back('{');
+            at = open + 1;
+        } else {
+            filled.append(argument->second);
+            at = close + 1;
+        }
+    }
+    filled.append(text, at, std::string::npos);
+    return filled;
 }
 
 std::string lookupText(const TranslationTable& table, std::string_view english,

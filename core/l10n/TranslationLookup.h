@@ -13,7 +13,7 @@
 
 // English source text -> translation; empty for English.
 using TranslationTable = std::map<std::string, std::string, std::less<>>;
-// Values to put in place of "{name}", applied in the order given.
+// Values to put in place of "{name}"; where a name is given twice, the first value counts.
 using NamedArguments = std::vector<std::pair<std::string, std::string>>;
 
 struct NumberNeutralForm {
@@ -25,7 +25,8 @@ struct NumberNeutralForm {
 // ends a sentence takes the period with it. Nothing when the text holds no ASCII digit.
 std::optional<NumberNeutralForm> numberNeutralForm(std::string_view text);
 
-// Every "{name}" of each argument, in order, replaced by its value; other braces stay.
+// Every "{name}" of the template replaced by its value in one pass; other braces stay, and a
+// value is never searched for placeholders itself.
 std::string fillPlaceholders(std::string text, const NamedArguments& arguments);
 
 // The translation of `english`, or `english` itself, with the arguments filled in. The

@@ -95,6 +95,11 @@ std::optional<QString> UpdateChecker::latestVersion(const QString& productId) co
 void UpdateChecker::check(const QString& productId) {
     Check& check = checks_[productId];
     if (check.state != CheckState::notStarted) return;
+    // A build without a download server asks no one.
+    if (setup_.downloadBase.isEmpty()) {
+        finish(productId, std::nullopt);
+        return;
+    }
     check.state = CheckState::pending;
 
     // A fresh client for each request, closed with it. Redirects are not followed: only a
@@ -104,9 +109,12 @@ void UpdateChecker::check(const QString& productId) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network->get(request);
 
+    // The reply's buffer holds one byte past the cap and no more is taken from the network until
+    // it is read, so a body that never ends (chunked, or longer than announced) stops there.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
     QTimer::singleShot(setup_.timeLimit, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 receivedBytes, qint64) {
-        if (receivedBytes > kMaxReplyBytes) reply->abort();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMaxReplyBytes) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, network, reply, productId] {
         network->deleteLater();

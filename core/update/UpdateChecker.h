@@ -1,4 +1,5 @@
-// Once per run, asks the maker's download server which version of a product is current. The
+// Once per run, asks the maker's download server which version of a product is current; a build
+// whose download base is empty has no server and finishes each check at once, sending nothing. The
 // check is silent: any failure (time-out, network, a status other than 200, an undecodable
 // body, a version that is not newer) finishes with no newer version and shows nothing. Checks
 // are remembered per product id for the rest of the run, so a rebuilt top bar sends nothing.
@@ -20,7 +21,7 @@ public:
 
     // The server, the running version and the time limit; the program uses the build's own.
     struct Setup {
-        QUrl downloadBase;   // ends in "/downloads/"
+        QUrl downloadBase;   // ends in "/downloads/"; empty: no update check
         QString currentVersion;
         std::chrono::milliseconds timeLimit;
     };

@@ -61,8 +61,12 @@ TEST(LookupText, NamedArgumentsFillPlaceholdersAndNeverUseTheNumberNeutralForm) 
               "The file has more than 200000 rows.");
     EXPECT_EQ(lookupText({}, "{a} and {missing} and {a}", {{"a", "A"}, {"unused", "U"}}),
               "A and {missing} and A");
-    // Arguments apply one after another, each to the result of the ones before.
-    EXPECT_EQ(lookupText({}, "{a}{b}", {{"a", "{b}"}, {"b", "B"}}), "BB");
+    // A value is put in once and never searched again, whichever argument comes first.
+    EXPECT_EQ(lookupText({}, "{a}{b}", {{"a", "{b}"}, {"b", "B"}}), "{b}B");
+    EXPECT_EQ(lookupText({}, "{a}{b}", {{"b", "{a}"}, {"a", "A"}}), "A{a}");
+    EXPECT_EQ(lookupText(kGerman, "Version {v} is ready (you have {cur}).", {{"v", "2.0+{cur}"}, {"cur", "1.0.3"}}),
+              "Version 2.0+{cur} ist bereit (Sie haben 1.0.3).");
+    EXPECT_EQ(lookupText({}, "{{a}} {a {} }{a}", {{"a", "A"}}), "{A} {a {} }A");
 }
 
 TEST(LookupText, AnEmptyTableNeverConsultsTheNumberNeutralForm) {

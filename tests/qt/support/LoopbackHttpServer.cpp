@@ -1,5 +1,11 @@
 #include "support/LoopbackHttpServer.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -7,6 +13,8 @@
 namespace {
 
 constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
+// How often a blocked endless writer looks whether the server is closing.
+constexpr int kPollMs = 50;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -25,6 +33,11 @@ LoopbackHttpServer::LoopbackHttpServer() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) serve(socket);
     });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stopping_ = true;
+    for (auto& writer : endlessWriters_) writer.join();
 }
 
 QUrl LoopbackHttpServer::downloadBase() const {
@@ -54,6 +67,11 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QByteArray& path) {
     const CannedReply reply = found == replies_.end() ? CannedReply{404, "text/plain", "missing"} : found->second;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
+    if (reply.endless) {
+        head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        sendEndlessly(socket, head, QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n");
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
 
     const QPointer<QTcpSocket> guard(socket);
@@ -64,5 +82,32 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QByteArray& path) {
             guard->write(body);
             guard->disconnectFromHost();
         });
+    });
+}
+
+void LoopbackHttpServer::sendEndlessly(QTcpSocket* socket, const QByteArray& head, const QByteArray& chunk) {
+    const int fd = ::dup(static_cast<int>(socket->socketDescriptor()));
+    if (fd < 0) return;
+    endlessWriters_.emplace_back([this, fd, head, chunk] {
+        // False once the client has gone or the server closes.
+        const auto sendAll = [&](const QByteArray& bytes) {
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                if (stopping_) return false;
+                pollfd writable{fd, POLLOUT, 0};
+                if (::poll(&writable, 1, kPollMs) <= 0) continue;
+                const ssize_t n = ::send(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
+                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                if (n <= 0) return false;
+                done += n;
+                endlessBytesSent_ += n;
+            }
+            return true;
+        };
+        if (sendAll(head)) {
+            while (endlessBytesSent_ < kMaxEndlessBytes && sendAll(chunk)) {
+            }
+        }
+        ::close(fd);
     });
 }

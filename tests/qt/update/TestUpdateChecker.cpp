@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BuildSettings.h"
 #include "core/l10n/Localizer.h"
 #include "core/update/UpdateChecker.h"
 #include "support/LoopbackHttpServer.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr auto kShortLimit = 1000ms;
 constexpr int kWaitMs = 10000;
 const QByteArray kVersionPath = "/downloads/ledgerlint.version";
+// What a capped client lets an endless reply push: the cap, plus what the sockets' buffers on
+// both sides of the loopback hold.
+constexpr qint64 kMaxEndlessBytesTaken = 32 * 1024 * 1024;
 
 UpdateChecker::Setup setupFor(const LoopbackHttpServer& server) {
     return {server.downloadBase(), QStringLiteral("1.0.3"), kShortLimit};
@@ -125,10 +129,39 @@ private slots:
 
     void theBuildSetupUsesTheBuildsServerAndASixSecondLimit() {
         const UpdateChecker::Setup setup = UpdateChecker::buildSetup();
-        QVERIFY(setup.downloadBase.toString().endsWith("/downloads/"));
+        QCOMPARE(setup.downloadBase, QUrl(QString::fromUtf8(build::kDownloadBase)));
         QCOMPARE(setup.timeLimit, std::chrono::milliseconds(6000));
-        UpdateChecker checker;
-        QCOMPARE(checker.installerUrl("ledgerlint").path(), QStringLiteral("/downloads/ledgerlint-setup.exe"));
+    }
+
+    void withoutADownloadBaseTheCheckFinishesAtOnceAndAsksNoOne() {
+        UpdateChecker checker({QUrl(), QStringLiteral("1.0.3"), kShortLimit});
+        QSignalSpy finished(&checker, &UpdateChecker::finished);
+        checker.check("ledgerlint");
+        QCOMPARE(checker.state("ledgerlint"), UpdateChecker::CheckState::finished);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(checker.latestVersion("ledgerlint"), std::optional<QString>());
+    }
+
+    // Without the cap the check would run until its time limit, taking whatever the server sends.
+    void aBodyThatNeverEndsIsCutAtTheCap() {
+        LoopbackHttpServer server;
+        server.setReply(kVersionPath, {200, "text/plain", QByteArray(64 * 1024, '9'), 0ms, 0ms, true});
+        UpdateChecker checker({server.downloadBase(), QStringLiteral("1.0.3"), std::chrono::hours(1)});
+        QSignalSpy finished(&checker, &UpdateChecker::finished);
+        checker.check("ledgerlint");
+        QVERIFY(finished.wait(kWaitMs));
+        QCOMPARE(checker.latestVersion("ledgerlint"), std::optional<QString>());
+        QVERIFY2(server.endlessBytesSent() < kMaxEndlessBytesTaken, QByteArray::number(server.endlessBytesSent()));
+    }
+
+    void theServersTextIsShownAsWrittenInTheMessage() {
+        LoopbackHttpServer server;
+        server.setReply(kVersionPath, {200, "text/plain", "2.0+{cur}"});
+        UpdateChecker checker(setupFor(server));
+        QSignalSpy finished(&checker, &UpdateChecker::finished);
+        checker.check("ledgerlint");
+        QVERIFY(finished.wait(kWaitMs));
+        QVERIFY(checker.updateMessage("ledgerlint").startsWith(QStringLiteral("Version 2.0+{cur} is ready (you have 1.0.3).")));
     }
 };
 
