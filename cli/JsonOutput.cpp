@@ -24,8 +24,13 @@ void appendString(std::string& out, std::string_view text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20) {
+            // DEL and the C1 controls (C2 80 to C2 9F) need no escape in JSON, but a terminal
+            // would act on them.
+            if (c < 0x20 || c == 0x7F) {
                 appendEscape(out, c);
+            } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                       static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+                appendEscape(out, static_cast<unsigned char>(text[++i]));
             } else if (c == 0xED && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
                 const unsigned code = 0xD000u | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
                                       (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);

@@ -11,12 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 #include "BuildSettings.h"
 #include "cli/CliArguments.h"
 #include "cli/JsonOutput.h"
 #include "cli/OutputSet.h"
+#include "cli/TerminalText.h"
 #include "cli/TextOutput.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
@@ -35,6 +37,8 @@ constexpr int kExitRun = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// The words the program uses when memory runs out.
+constexpr const char* kOutOfMemory = "Could not analyze this file: there is not enough memory.";
 
 // A failure that is not the system's own sentence: the file could not be opened, an output not
 // written.
@@ -142,7 +146,7 @@ int run(const CliArguments& args) {
         std::cout << resultJson(result) << '\n';
     } else {
         std::cout << readableSummary(tool, table, values, result);
-        if (args.outDir) std::cout << "Saved the CSV files and the report in " << *args.outDir << "\n";
+        if (args.outDir) std::cout << "Saved the CSV files and the report in " << terminalSafe(*args.outDir) << "\n";
     }
     return kExitRun;
 }
@@ -165,19 +169,22 @@ int main(int argc, char** argv) {
         }
         return run(args);
     } catch (const UsageError& error) {
-        std::cerr << error.what() << "\nTry ledgerlint-cli --help.\n";
+        std::cerr << terminalSafe(error.what()) << "\nTry ledgerlint-cli --help.\n";
         return kExitUsage;
     } catch (const ImportError& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << terminalSafe(error.what()) << '\n';
         return kExitFailed;
     } catch (const AnalysisError& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << terminalSafe(error.what()) << '\n';
         return kExitFailed;
     } catch (const CliFailure& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << terminalSafe(error.what()) << '\n';
+        return kExitFailed;
+    } catch (const std::bad_alloc&) {
+        std::cerr << kOutOfMemory << '\n';
         return kExitFailed;
     } catch (const std::exception& error) {
-        std::cerr << "Could not analyze this file: " << error.what() << '\n';
+        std::cerr << "Could not analyze this file: " << terminalSafe(error.what()) << '\n';
         return kExitFailed;
     }
 }

@@ -45,6 +45,17 @@ protected:
 
     CliRun run(std::vector<std::string> args) {
         args.insert(args.begin(), LEDGERLINT_CLI_PATH);
+        return runCommand(std::move(args));
+    }
+
+    // The CLI with its address space limited to `kibibytes`, so its allocations fail past that.
+    CliRun runWithMemoryLimit(std::size_t kibibytes, std::vector<std::string> args) {
+        args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
+                                   LEDGERLINT_CLI_PATH});
+        return runCommand(std::move(args));
+    }
+
+    CliRun runCommand(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -159,6 +170,20 @@ TEST_F(CliTest, FailuresPrintTheSystemsSentenceAndWriteNothing) {
     }
 }
 
+TEST_F(CliTest, RunningOutOfMemoryIsOneClearSentence) {
+    // The program starts in less than half the limit; the table of this file and its JSON text
+    // need more than the whole of it.
+    constexpr std::size_t kLimitKiB = 16 * 1024;
+    ASSERT_EQ(runWithMemoryLimit(kLimitKiB, {"--sample"}).exitCode, 0);
+    std::string journal = "id,amount,memo\n";
+    for (int i = 0; journal.size() < 3'000'000; ++i)
+        journal += "JE-" + std::to_string(i) + "," + std::to_string(i % 997) + ".25,memo of entry " + std::to_string(i) + "\n";
+    const CliRun run = runWithMemoryLimit(kLimitKiB, {writeInput("j.csv", journal).string(), "--dump-table"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Could not analyze this file: there is not enough memory.\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(CliTest, AMissingOrUnreadableFileIsAClearMessage) {
     CliRun run = this->run({(dir_ / "absent.csv").string()});
     EXPECT_EQ(run.exitCode, 1);
@@ -190,6 +215,29 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     }
     EXPECT_EQ(this->run({"--help"}).exitCode, 0);
     EXPECT_TRUE(this->run({"--version"}).out.starts_with("ledgerlint-cli "));
+}
+
+TEST_F(CliTest, ControlCharactersFromTheFileReachTheTerminalEscapedAndTheExportsAsTheyAre) {
+    // Clear the screen, set the window title, a C1 control sequence introducer and DEL.
+    const std::string id = "JE\x1b[2J\x1b]0;owned\x07\xc2\x9b" "5m\x7f";
+    const fs::path input = writeInput("j\x1b[1m.csv", "id,amount,memo\n" + id + ",5000,plug\n");
+    const fs::path out = dir_ / "out";
+    const CliRun text = this->run({input.string(), "--out", out.string()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("File: j\\x1b[1m.csv,"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("JE\\x1b[2J\\x1b]0;owned\\x07\\u009b5m\\x7f"), std::string::npos) << text.out;
+    for (const std::string_view control : {"\x1b", "\x07", "\xc2\x9b", "\x7f"})
+        EXPECT_EQ(text.out.find(control), std::string::npos);
+    EXPECT_NE(readFileBytes(out / "ledgerlint-flagged-entries.csv").find(id), std::string::npos);
+
+    const CliRun json = this->run({input.string(), "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("JE\\u001b[2J\\u001b]0;owned\\u0007\\u009b5m\\u007f"), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["tables"][0]["rows"][0][1], id);
+
+    const CliRun failure = this->run({input.string(), "--map", "desc=no\x1b]0;t\x07"});
+    EXPECT_EQ(failure.exitCode, 2);
+    EXPECT_EQ(failure.err, "\"no\\x1b]0;t\\x07\" is not a column of j\\x1b[1m.csv.\nTry ledgerlint-cli --help.\n");
 }
 
 TEST_F(CliTest, JsonCarriesTheWholeResult) {
