@@ -192,8 +192,10 @@ void forEachElementInPart(std::string bytes, std::string_view description, std::
         pugi::xml_document piece;
         std::size_t begin = layout->contentBegin;
         for (const std::size_t end : layout->pieceEnds) {
-            if (!piece.load_buffer(body.data() + begin, end - begin, kPartParseOptions, pugi::encoding_utf8))
-                refuseInvalidPart(description);
+            const pugi::xml_parse_result parsed =
+                piece.load_buffer(body.data() + begin, end - begin, kPartParseOptions, pugi::encoding_utf8);
+            throwIfOutOfMemory(parsed);
+            if (!parsed) refuseInvalidPart(description);
             forEachElementNamed(piece, itemName, visitUntilFailure);
             begin = end;
         }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/import/ImportError.h"
@@ -121,6 +122,10 @@ PartText checkPartText(std::string bytes, std::string_view description) {
 
 void refuseInvalidPart(std::string_view description) { throw ImportError(invalidPartMessage(description)); }
 
+void throwIfOutOfMemory(const pugi::xml_parse_result& parsed) {
+    if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+}
+
 WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(std::move(text)) {
     // The terminator marks the end for the in-place parser, which would otherwise take the last
     // character for it.
@@ -128,6 +133,7 @@ WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(
     char* body = text_.text.data() + text_.bodyOffset;
     const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
         body, text_.text.size() - text_.bodyOffset, kPartParseOptions, pugi::encoding_utf8);
+    throwIfOutOfMemory(parsed);
     if (!parsed || !hasSingleRoot(document_) || nestsDeeperThan(document_, kMaxXmlDepth))
         refuseInvalidPart(description);
 }

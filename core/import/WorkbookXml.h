@@ -32,6 +32,8 @@ struct PartText {
 PartText checkPartText(std::string bytes, std::string_view description);
 // "The XLSX file contains invalid <description>."
 [[noreturn]] void refuseInvalidPart(std::string_view description);
+// A parse that ran out of memory says nothing about the part: std::bad_alloc, not a refusal.
+void throwIfOutOfMemory(const pugi::xml_parse_result& parsed);
 
 // One parsed part. The document refers into the part's text, so the object never moves.
 class WorkbookPart {
