@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/import/BinarySignature.h"
 #include "core/import/CsvReader.h"
 #include "core/import/ImportError.h"
 #include "core/text/TextCase.h"
@@ -38,5 +39,6 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
         return readWorkbookTable(content, std::move(fileName));
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
+    refuseKnownBinaryFormats(content);
     return readCsvTable(std::move(bytes), std::move(fileName));
 }

@@ -224,6 +224,9 @@ private slots:
             {"large.csv", std::string(kIntakeMaxBytes + 1, 'a'), "The file is larger than 20 MB."},
             {"crash.csv", "a\n1", "Could not read this file: cell arena overflow"},
             {"oom.csv", "a\n1", "Could not read this file: there is not enough memory."},
+            {"photo.csv", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+             "This file is not a table: it is a program, an image, a PDF or another binary file. "
+             "Choose a .csv or .xlsx file."},
         };
         for (const auto& c : cases) {
             session.loadInput("gl", c.bytes, c.name);
