@@ -21,6 +21,16 @@ constexpr std::string_view kUniqueSuffix = "XXXXXX";
 
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// The temporary name of an output file: "." + its name + "." + mkstemp's six letters or digits.
+bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
+    if (candidate.size() != 1 + fileName.size() + 1 + kUniqueSuffix.size()) return false;
+    if (candidate[0] != '.' || candidate.substr(1, fileName.size()) != fileName) return false;
+    if (candidate[1 + fileName.size()] != '.') return false;
+    for (const char c : candidate.substr(candidate.size() - kUniqueSuffix.size()))
+        if (!isLetterOrDigit(c)) return false;
+    return true;
+}
+
 // A run holds a lock on each of its temporary files while it lives; the lock dies with the
 // process, so a file that can be locked was left by a run that ended without finishing.
 void removeIfAbandoned(const std::filesystem::path& path) {
@@ -51,15 +61,6 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
-    if (candidate.size() != 1 + fileName.size() + 1 + kUniqueSuffix.size()) return false;
-    if (candidate[0] != '.' || candidate.substr(1, fileName.size()) != fileName) return false;
-    if (candidate[1 + fileName.size()] != '.') return false;
-    for (const char c : candidate.substr(candidate.size() - kUniqueSuffix.size()))
-        if (!isLetterOrDigit(c)) return false;
-    return true;
-}
 
 OutputSet::OutputSet(std::filesystem::path dir) : dir_(std::move(dir)) {}
 

@@ -33,6 +33,3 @@ private:
     std::filesystem::path dir_;
     std::vector<Pending> pending_;
 };
-
-// The temporary name of an output file: "." + its name + "." + mkstemp's six letters or digits.
-bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName);
