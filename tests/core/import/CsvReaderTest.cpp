@@ -73,6 +73,19 @@ TEST(ParseCsvRecords, QuotesToggleAnywhereAndKeepDelimitersAndLineFeeds) {
     EXPECT_EQ(parseCsvRecords("a,\"b\nc,d", ','), (Records{{"a", "b\nc,d"}}));
 }
 
+// The parser looks at several bytes a step: every field length and every place of a quote or a
+// line end within a step must split the same way.
+TEST(ParseCsvRecords, SplitsTheSameWhateverTheFieldLengths) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        const std::string field(length, 'x');
+        const std::string quoted = "\"" + field + ";\"\"\"";
+        const std::string text = "h;" + field + ";" + quoted + "\n" + field + "y\r\n" + field + ";z";
+        EXPECT_EQ(parseCsvRecords(text, ';'),
+                  (Records{{"h", field, field + ";\""}, {field + "y"}, {field, "z"}}));
+    }
+}
+
 TEST(ParseCsvRecords, DropsBlankRecordsAndOnlyTheFinalCarriageReturn) {
     EXPECT_EQ(parseCsvRecords("x\r\n1\r\n", ','), (Records{{"x"}, {"1"}}));
     EXPECT_EQ(parseCsvRecords("h\n\n \n,,\n\xC2\xA0\t\n1", ','), (Records{{"h"}, {"1"}}));
