@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t kDelimiterSampleLines = 8;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -28,8 +29,8 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Pairs of surrogates become one character; a lone surrogate is kept as its own three bytes,
-// so nothing of the file is dropped.
+// Pairs of surrogates become one character; a lone surrogate has no UTF-8 form and becomes
+// U+FFFD, so that everything made from the text is valid UTF-8.
 std::string utf16LeToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
@@ -47,7 +48,7 @@ std::string utf16LeToUtf8(std::string_view bytes) {
                 continue;
             }
         }
-        appendUtf8(out, unit);
+        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
     }
     return out;
 }

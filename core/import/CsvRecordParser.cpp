@@ -29,6 +29,7 @@ bool CsvRecordParser::readRecord() {
     if (textDone_) return false;
     buffer_.clear();
     fields_.clear();
+    droppedFilled_ = false;
     current_ = Field{false, pos_, 0};
     const std::size_t n = text_.size();
     bool inQuotes = false;
@@ -44,10 +45,10 @@ bool CsvRecordParser::readRecord() {
                 rebuild();
                 inQuotes = true;
             } else if (c == '\n') {
-                finishField(pos_);
+                finishField(pos_, true);
                 return true;
             } else {
-                finishField(pos_);  // the delimiter
+                finishField(pos_, false);  // the delimiter
             }
         } else {
             const std::size_t quote = text_.find('"', pos_);
@@ -66,7 +67,7 @@ bool CsvRecordParser::readRecord() {
         }
     }
     // The end of the text ends the last record, whether or not a line feed came before it.
-    finishField(n);
+    finishField(n, true);
     textDone_ = true;
     return true;
 }
@@ -113,18 +114,22 @@ void CsvRecordParser::extend(std::size_t from, std::size_t to) {
     }
 }
 
-void CsvRecordParser::finishField(std::size_t nextOffset) {
-    fields_.push_back(current_);
+void CsvRecordParser::finishField(std::size_t nextOffset, bool endsRecord) {
+    const char* data = (current_.rebuilt ? buffer_.data() : text_.data()) + current_.offset;
+    // Only the record's final carriage return goes: it belongs to a CR LF line end.
+    if (endsRecord && current_.length > 0 && data[current_.length - 1] == '\r') --current_.length;
+    if (fields_.size() < kMaxCsvFieldsKept) {
+        fields_.push_back(current_);
+    } else {
+        droppedFilled_ = droppedFilled_ || !isBlank(std::string_view(data, current_.length));
+        if (current_.rebuilt) buffer_.resize(current_.offset);
+    }
     current_ = Field{false, nextOffset, 0};
 }
 
 bool CsvRecordParser::makeViews() {
-    // Only the record's final carriage return goes: it belongs to a CR LF line end.
-    Field& last = fields_.back();
-    const char* lastData = (last.rebuilt ? buffer_.data() : text_.data()) + last.offset;
-    if (last.length > 0 && lastData[last.length - 1] == '\r') --last.length;
     views_.clear();
-    bool anyFilled = false;
+    bool anyFilled = droppedFilled_;
     for (const Field& field : fields_) {
         views_.emplace_back((field.rebuilt ? buffer_.data() : text_.data()) + field.offset, field.length);
         anyFilled = anyFilled || !isBlank(views_.back());

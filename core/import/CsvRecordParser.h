@@ -6,7 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import/TableAssembly.h"
+
 inline constexpr std::size_t kMaxCsvRecords = 200000;  // data rows; the header comes on top
+// Fields a record keeps: one more than the widest table, so that a header too wide still reaches
+// the table assembly as too wide. Later fields are read only for whether they are blank: a data
+// row's cells past the header are dropped anyway, and no record costs memory for every delimiter.
+inline constexpr std::size_t kMaxCsvFieldsKept = kMaxTableColumns + 1;
 
 // A double quote toggles quoting wherever it stands in a field, and a quote that is never closed
 // swallows the rest of the text: both are deliberate, exports in the wild rely on them and no
@@ -15,7 +21,8 @@ class CsvRecordParser {
 public:
     CsvRecordParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
-    // The untrimmed fields of the next non-blank record, or nullptr after the last one. A field
+    // The untrimmed fields of the next non-blank record (at most kMaxCsvFieldsKept of them), or
+    // nullptr after the last one. A field
     // without quotes is a view into the text; a quoted one lives in the parser. The list and its
     // fields are valid until the next call. Fails with the row-limit ImportError.
     const std::vector<std::string_view>* next();
@@ -33,7 +40,7 @@ private:
     std::size_t nextSpecial(std::size_t pos) const;
     void rebuild();
     void extend(std::size_t from, std::size_t to);
-    void finishField(std::size_t nextOffset);
+    void finishField(std::size_t nextOffset, bool endsRecord);
     // Makes views_ from fields_; says whether any of them is filled.
     bool makeViews();
 
@@ -42,6 +49,7 @@ private:
     std::size_t pos_ = 0;
     bool textDone_ = false;
     std::size_t recordCount_ = 0;
+    bool droppedFilled_ = false;  // a field past the kept ones is not blank
     Field current_{false, 0, 0};
     std::string buffer_;  // rebuilt fields of the current record, back to back
     std::vector<Field> fields_;

@@ -13,6 +13,7 @@
 namespace {
 
 const char* const kNeedsHeaderAndData = "The file needs a header row and at least one data row.";
+const char* const kTooManyColumns = "The file has more than 16384 columns.";
 const char* const kTooManyCells = "This file has too many filled cells to open safely.";
 
 // Keys that would shadow built-in object members in some consumers are renamed by position.
@@ -46,6 +47,7 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
 void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
     ++recordCount_;
     if (recordCount_ == 1) {
+        if (cells.size() > kMaxTableColumns) throw ImportError(kTooManyColumns);
         headers_.reserve(cells.size());
         for (const auto cell : cells) headers_.emplace_back(trimText(cell));
         // Every stored cell but a row's first costs at least a delimiter of the text.

@@ -9,6 +9,10 @@
 
 #include "core/import/SourceTable.h"
 
+// The widest table: as many columns as a spreadsheet program's sheet has (A to XFD). A wider
+// header is refused before anything is built for its columns.
+inline constexpr std::size_t kMaxTableColumns = 16384;
+
 // Stored cells of one table: 200,000 rows of 160 filled columns. A row stores its cells up to its
 // last filled one, so only sheets filled far to the right of many rows reach it.
 inline constexpr std::size_t kMaxTableCells = 32 * 1024 * 1024;
@@ -25,7 +29,9 @@ public:
     // Room for the records to come, when the reader knows a bound; pages reserved but never
     // filled cost no memory.
     void reserveRecords(std::size_t records) { recordsHint_ = records; }
-    // Cells are untrimmed; the caller has already dropped records whose cells are all blank.
+    // Cells are untrimmed; the caller has already dropped records whose cells are all blank. Fails
+    // with an ImportError when the header is wider than kMaxTableColumns or the table would store
+    // more than kMaxTableCells cells.
     void addRecord(const std::vector<std::string_view>& cells);
     std::size_t recordCount() const { return recordCount_; }
     // Fails with an ImportError ("needs a header row and at least one data row") when fewer than

@@ -4,6 +4,7 @@
 
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
+#include "core/text/Utf8Repair.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ std::string errorOf(const std::string& bytes) {
         return error.what();
     }
     return "no error";
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
 }
 
 std::vector<std::string> rowValues(const SourceTable& table, std::size_t row) {
@@ -57,12 +65,34 @@ TEST(DecodeText, RecognisesUtf16LeAndTheUtf8MarkAndFallsBackToLatin1) {
     EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0,\0\xE9\0", 8)).view(), "a,\xC3\xA9");
     EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0b", 5)).view(), "a");  // an odd last byte is ignored
     EXPECT_EQ(decodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)).view(), "\xF0\x9F\x98\x80");  // a pair
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8" "a\0", 6)).view(), "\xED\xA0\x80" "a");  // lone
     // Big-endian marks are not recognised: the bytes are read as ISO-8859-1.
     EXPECT_EQ(decodeText(std::string("\xFE\xFF\0a", 4)).view(), std::string("\xC3\xBE\xC3\xBF\0a", 6));
     // Strict UTF-8: overlong forms and surrogates make the whole text ISO-8859-1.
     EXPECT_EQ(decodeText("\xC0\xAF").view(), "\xC3\x80\xC2\xAF");
     EXPECT_EQ(decodeText("\xED\xA0\x80").view(), "\xC3\xAD\xC2\xA0\xC2\x80");
+}
+
+// A fault once mended: a lone surrogate came out as ED A0 80, which is not UTF-8, and reached the
+// exported files.
+TEST(DecodeText, TurnsLoneUtf16SurrogatesIntoTheReplacementCharacter) {
+    const struct {
+        const char* name;
+        std::string units;  // UTF-16LE after the FF FE mark
+        std::string_view expected;
+    } cases[] = {
+        {"a high one before a letter", std::string("\x00\xD8" "a\0", 4), "\xEF\xBF\xBD" "a"},
+        {"a low one alone", std::string("\x00\xDC", 2), "\xEF\xBF\xBD"},
+        {"a high one at the end", std::string("a\0\xFF\xDB", 4), "a\xEF\xBF\xBD"},
+        {"two high ones, then a pair", std::string("\x00\xD8\x3D\xD8\x3D\xD8\x00\xDE", 8),
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"a low one before a high one", std::string("\x00\xDE\x3D\xD8", 4), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedBytes decoded = decodeText("\xFF\xFE" + c.units);
+        EXPECT_EQ(decoded.view(), c.expected);
+        EXPECT_TRUE(isValidUtf8(decoded.view()));
+    }
 }
 
 TEST(ParseCsvRecords, QuotesToggleAnywhereAndKeepDelimitersAndLineFeeds) {
@@ -160,6 +190,51 @@ TEST(CsvReader, AWideHeaderOverShortRowsCostsOnlyTheFilledCells) {
     EXPECT_EQ(table.cell(49999, 2), "x");
     EXPECT_EQ(table.cell(49999, 3), "");
     EXPECT_EQ(table.row(0).valueOf("h16383"), "");
+}
+
+// A fault once mended: a header of millions of delimiters built a header, a key and an index
+// entry for each, gigabytes and minutes for a 20 MB file.
+TEST(CsvReader, RefusesAHeaderWiderThanTheWidestSheet) {
+    const std::string tooMany = "The file has more than 16384 columns.";
+    EXPECT_EQ(readText("amount" + repeated(",h", 16383) + "\n1\n").columns().size(), 16384u);
+    EXPECT_EQ(errorOf("amount" + repeated(",h", 16384) + "\n1\n"), tooMany);
+    EXPECT_EQ(errorOf(repeated(",", 200000) + "name\n1\n"), tooMany);
+    EXPECT_EQ(errorOf(repeated("a,", 100000)), tooMany);
+    EXPECT_EQ(errorOf("amount" + repeated(",\"h\"", 16384) + "\r\n1\r\n"), tooMany);
+}
+
+TEST(AssembleTable, RefusesAHeaderWiderThanTheWidestSheet) {
+    const std::vector<std::string> header(kMaxTableColumns + 1, "h");
+    try {
+        assembleTable({header, {"1"}}, "book.xlsx", "Sheet1");
+        ADD_FAILURE() << "no error";
+    } catch (const ImportError& error) {
+        EXPECT_STREQ(error.what(), "The file has more than 16384 columns.");
+    }
+}
+
+// A row's cells past the kept ones are only looked at for whether they are blank (a row of ten
+// million cells once cost half a gigabyte); the row reads as it always did.
+TEST(CsvReader, ARowFarWiderThanItsHeaderKeepsOnlyTheHeadersCells) {
+    const std::string text = "amount,memo\n1," + repeated("x,", 100000) + "\n" +
+                             repeated(",", 20000) + "\"y\"\n";
+    const SourceTable table = readText(text);
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(rowValues(table, 0), (std::vector<std::string>{"1", "x"}));
+    // Its only filled cell lies past the kept ones: the record is not blank, so it is a row.
+    EXPECT_EQ(rowValues(table, 1), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(table.row(1).rowNumber(), 3);
+}
+
+TEST(ParseCsvRecords, KeepsOneFieldMoreThanTheWidestTable) {
+    std::string text;
+    for (std::size_t i = 0; i < kMaxCsvFieldsKept + 10; ++i) text.append("f").append(std::to_string(i)).append("\r,");
+    text += "last\r\n";
+    const Records records = parseCsvRecords(text, ',');
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].size(), kMaxCsvFieldsKept);
+    // The last kept field is not the record's last, so its carriage return stays.
+    EXPECT_EQ(records[0].back(), "f16384\r");
 }
 
 TEST(AssembleTable, TrimsCellsAndKeepsTheNames) {
