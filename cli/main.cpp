@@ -2,7 +2,6 @@
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "cli/TextOutput.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
+#include "core/import/WholeFileRead.h"
 #include "core/results/CsvExport.h"
 #include "core/results/HtmlReport.h"
 #include "core/session/AnalysisError.h"
@@ -36,7 +36,6 @@ namespace {
 constexpr int kExitRun = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // The words the program uses when memory runs out.
 constexpr const char* kOutOfMemory = "Could not analyze this file: there is not enough memory.";
 
@@ -54,50 +53,37 @@ std::vector<std::string> columnOptionIds(const ToolDefinition& tool) {
     return ids;
 }
 
-// The size is checked before the file is read, as the program's file dialog does. The file is
-// mapped rather than copied: the table refers to its text for as long as it lives.
+// Closes a descriptor however the reading ends.
+struct OpenFile {
+    int fd;
+    ~OpenFile() { ::close(fd); }
+};
+
+// The size is checked before the file is read, as the program's file dialog does. The bytes are
+// read into memory of their own rather than mapped: the table refers to them for as long as it
+// lives, and a file cut short on disk meanwhile must not reach them.
 SharedBytes readChosenFile(const fs::path& path) {
     std::error_code error;
     const auto status = fs::status(path, error);
     if (error || !fs::exists(status)) throw CliFailure("Cannot open " + path.string() + ": no such file.");
     if (fs::is_directory(status)) throw CliFailure("Cannot open " + path.string() + ": it is a folder.");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
+    // Not a regular file (a pipe, a device): no size to check, read until its end.
+    std::size_t size = 0;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        if (size > kIntakeMaxBytes) {
-            ::close(fd);
-            throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
-        }
-        if (size == 0) {
-            ::close(fd);
-            return SharedBytes(std::string());
-        }
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        if (mapped == MAP_FAILED) throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(errno) + ".");
-        std::shared_ptr<const void> keeper(mapped, [size](const void* address) {
-            ::munmap(const_cast<void*>(address), size);
-        });
-        return SharedBytes(std::move(keeper), std::string_view(static_cast<const char*>(mapped), size));
+    if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        size = static_cast<std::size_t>(info.st_size);
+        if (size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
     }
-    // Not a regular file (a pipe, a device): read it, but never more than one byte past the limit.
-    std::string bytes;
-    char chunk[kReadChunkBytes];
-    while (bytes.size() <= kIntakeMaxBytes) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int failure = errno;
-            ::close(fd);
-            throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(failure) + ".");
+    const auto readSome = [&](char* buffer, std::size_t count) {
+        while (true) {
+            const ssize_t n = ::read(file.fd, buffer, count);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(errno) + ".");
         }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return SharedBytes(std::move(bytes));
+    };
+    return readWholeFile(readSome, size, kIntakeMaxBytes);
 }
 
 void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const fs::path& dir) {

@@ -13,6 +13,7 @@
 
 #include "TestFiles.h"
 #include "core/results/CsvExport.h"
+#include "core/text/Utf8Repair.h"
 #include "tool/TestJournal.h"
 
 extern char** environ;
@@ -275,4 +276,87 @@ TEST_F(CliTest, DumpTablePrintsTheLoadedTableAndStops) {
                 "columns":["amount","memo"],"rows":[{"rowNumber":2,"values":["1","a\nb"]},
                 {"rowNumber":3,"values":["2",""]}]})"));
     EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+namespace {
+
+// Whether the process has `path` open or mapped, as /proc tells.
+bool holdsFile(pid_t pid, const fs::path& path) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::ifstream maps(proc / "maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with(path.string())) return true;
+    std::error_code error;
+    for (fs::directory_iterator it(proc / "fd", error), end; !error && it != end; it.increment(error))
+        if (std::error_code gone; fs::read_symlink(it->path(), gone) == path) return true;
+    return false;
+}
+
+}  // namespace
+
+// A fault once mended: the file was mapped, and when it shrank while the program still read its
+// text, the process died of SIGBUS without a word.
+TEST_F(CliTest, AFileCutShortWhileItIsReadGivesTheDataReadOrASentenceNeverASignal) {
+    std::string journal = "amount,memo\n";
+    for (int i = 0; i < 150000; ++i) journal += std::to_string(1000 + i % 7919) + ".25,entry " + std::to_string(i) + "\n";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const fs::path input = writeInput("shrinking.csv", journal);
+        std::string cli = LEDGERLINT_CLI_PATH;
+        std::string in = input.string();
+        std::string outDir = (dir_ / "out").string();
+        std::string outFlag = "--out";
+        char* argv[] = {cli.data(), in.data(), outFlag.data(), outDir.data(), nullptr};
+        const fs::path errPath = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Cut the file short as soon as the program holds it, whenever that is.
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (holdsFile(pid, input)) {
+                fs::resize_file(input, journal.size() / 3);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        const std::string err = readFileBytes(errPath);
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.ends_with(".\n")) << err;
+        }
+    }
+}
+
+// A fault once mended: a lone UTF-16 surrogate reached the exports as bytes that are not UTF-8.
+TEST_F(CliTest, LoneSurrogatesInAUtf16FileLeaveEveryOutputValidUtf8) {
+    const auto utf16 = [](std::string_view ascii) {
+        std::string units;
+        for (const char c : ascii) units += std::string{c, '\0'};
+        return units;
+    };
+    const std::string loneHigh("\x00\xD8", 2);
+    const std::string loneLow("\x01\xDC", 2);
+    const std::string file = "\xFF\xFE" + utf16("amount,memo,entry\n5000,plug a") + loneHigh + utf16("b,JE") + loneLow +
+                             utf16("\n7000,x,JE2\n");
+    const fs::path input = writeInput("utf16.csv", file);
+    const CliRun run = this->run({input.string(), "--out", (dir_ / "out").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(isValidUtf8(run.out));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_TRUE(isValidUtf8(readFileBytes(entry.path())));
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);
+    const std::string flagged = readFileBytes(dir_ / "out" / "ledgerlint-flagged-entries.csv");
+    EXPECT_NE(flagged.find("JE\xEF\xBF\xBD"), std::string::npos) << flagged;
+    EXPECT_NE(flagged.find("plug a\xEF\xBF\xBD" "b"), std::string::npos) << flagged;
 }

@@ -1,0 +1,22 @@
+// Memory for large buffers that are filled once, front to back (a file's bytes, a table's cells).
+// On Linux such a block is aligned to and advised for transparent huge pages, so that filling
+// 20 MiB costs about ten page faults instead of five thousand: the first touch of a page is dear,
+// most of all on virtual machines. Small blocks, and other systems, use the usual heap.
+#pragma once
+
+#include <cstddef>
+
+void* allocateLarge(std::size_t bytes);
+// `bytes` is the size the block was allocated with.
+void releaseLarge(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+    T* allocate(std::size_t count) { return static_cast<T*>(allocateLarge(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { releaseLarge(block, count * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
