@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -110,6 +111,50 @@ std::string emptyCellsInOneRow() {
                                                                 {"</row></sheetData></worksheet>", 1}}))});
 }
 
+// 8 million elements of 4 bytes fill one part; the parser would spend about 64 bytes on each.
+constexpr std::size_t kSmallestElements = 8'000'000;
+
+// One shared-strings item of 8 million empty runs.
+std::string sharedStringItemOf32MiB() {
+    return workbookWith({underDeclared("xl/sharedStrings.xml",
+                                       deflatedRepeat("<sst><si>", "<t/>", kSmallestElements, "</si></sst>"))},
+                        "<row><c t=\"s\"><v>0</v></c></row>");
+}
+
+// 8 million elements beside the rows, in the part of the worksheet that is parsed whole.
+std::string worksheetOutlineOf32MiB() {
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml",
+                                       deflatedRepeat("<worksheet>", "<x/>", kSmallestElements,
+                                                      "<sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"))});
+}
+
+// The workbook and relationships parts, each just under 32 MiB of small elements.
+std::string workbookAndRelationshipsOf32MiB() {
+    constexpr std::size_t kElements = 8'300'000;
+    return workbookWith(
+        {underDeclared("xl/workbook.xml",
+                       deflatedRepeat("<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" r:id=\"rId1\"/></sheets>", "<x/>",
+                                      kElements, "</workbook>")),
+         underDeclared("xl/_rels/workbook.xml.rels",
+                       deflatedRepeat("<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>",
+                                      "<x/>", kElements, "</Relationships>"))});
+}
+
+// Rows nested 250 deep around `cells` empty cells: every level reads the cells below it again.
+std::string cellsInRowsNested250Deep(std::size_t cells) {
+    constexpr std::size_t kDepth = 250;
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml",
+                                       crafted::deflateRepeats({{"<worksheet><sheetData>", 1},
+                                                                {"<row>", kDepth},
+                                                                {"<c/>", cells},
+                                                                {"</row>", kDepth},
+                                                                {"</sheetData></worksheet>", 1}}))});
+}
+
+std::string eightMillionCellsNested250Deep() { return cellsInRowsNested250Deep(kSmallestElements); }
+// Within the bound of nodes one parse may hold, so only the bound of visits stops it.
+std::string aMillionCellsNested250Deep() { return cellsInRowsNested250Deep(1'000'000); }
+
 std::string deeplyNested() {
     constexpr std::size_t kDepth = 4'000'000;
     return workbookWith({underDeclared("xl/worksheets/sheet1.xml",
@@ -164,8 +209,16 @@ ChildReport readInChild(const std::string& bytes) {
     return report;
 }
 
-void BM_ZipBomb(benchmark::State& state, std::string (*build)()) {
+// With LEDGERLINT_BOMB_DIR set, each workbook is also written there, to be read by the CLI.
+void writeForTheCli(const char* name, const std::string& bytes) {
+    const char* folder = std::getenv("LEDGERLINT_BOMB_DIR");
+    if (!folder) return;
+    std::ofstream(std::string(folder) + "/" + name + ".xlsx", std::ios::binary) << bytes;
+}
+
+void BM_ZipBomb(benchmark::State& state, const char* name, std::string (*build)()) {
     const std::string bytes = build();
+    writeForTheCli(name, bytes);
     ChildReport report{};
     for (auto _ : state) report = readInChild(bytes);
     state.counters["growth_MiB"] = static_cast<double>(report.growthKiB) / 1024.0;
@@ -175,12 +228,20 @@ void BM_ZipBomb(benchmark::State& state, std::string (*build)()) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ZipBomb, entry_over_32MiB_size_understated, entryOverLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, entry_40MiB_in_short_blocks, entryOverLimitInShortBlocks)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, overlapping_entries_3x30MiB, overlappingEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, declared_sizes_over_64MiB, declaredBeyond64MiB)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, entries_4097, tooManyEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, shared_string_1MiB_in_12000_cells, sharedStringAmplification)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, billion_laughs, billionLaughs)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, row_of_8M_empty_cells, emptyCellsInOneRow)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZipBomb, elements_nested_4M_deep, deeplyNested)->Iterations(1)->Unit(benchmark::kMillisecond);
+#define ZIP_BOMB(name, build) \
+    BENCHMARK_CAPTURE(BM_ZipBomb, name, #name, build)->Iterations(1)->Unit(benchmark::kMillisecond)
+
+ZIP_BOMB(entry_over_32MiB_size_understated, entryOverLimit);
+ZIP_BOMB(entry_40MiB_in_short_blocks, entryOverLimitInShortBlocks);
+ZIP_BOMB(overlapping_entries_3x30MiB, overlappingEntries);
+ZIP_BOMB(declared_sizes_over_64MiB, declaredBeyond64MiB);
+ZIP_BOMB(entries_4097, tooManyEntries);
+ZIP_BOMB(shared_string_1MiB_in_12000_cells, sharedStringAmplification);
+ZIP_BOMB(billion_laughs, billionLaughs);
+ZIP_BOMB(row_of_8M_empty_cells, emptyCellsInOneRow);
+ZIP_BOMB(elements_nested_4M_deep, deeplyNested);
+ZIP_BOMB(shared_string_item_of_8M_runs, sharedStringItemOf32MiB);
+ZIP_BOMB(worksheet_outline_of_8M_elements, worksheetOutlineOf32MiB);
+ZIP_BOMB(workbook_and_relationships_of_8M_elements, workbookAndRelationshipsOf32MiB);
+ZIP_BOMB(rows_nested_250_deep_around_8M_cells, eightMillionCellsNested250Deep);
+ZIP_BOMB(rows_nested_250_deep_around_1M_cells, aMillionCellsNested250Deep);

@@ -49,18 +49,19 @@ DateStyles readDateStyles(std::optional<std::string> part) {
     if (!part) return DateStyles();
     const WorkbookPart styles = parseWorkbookPart(std::move(*part), "styles");
     const pugi::xml_node document = styles.document();
+    ElementWalker walker(styles.nodes());
 
     // Ids are integers of any length, kept in their written form.
     std::unordered_set<std::string> customDateFormats;
-    forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {
+    walker.forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {
         std::optional<std::string> id = canonicalXmlInteger(attributeNamed(format, "numFmtId").value_or(""));
         if (id && isDateFormatCode(attributeNamed(format, "formatCode").value_or(""))) customDateFormats.insert(std::move(*id));
     });
 
     std::vector<bool> isDateStyle;
-    const pugi::xml_node cellFormats = firstElementNamed(document, "cellXfs");
+    const pugi::xml_node cellFormats = walker.firstElementNamed(document, "cellXfs");
     if (!cellFormats) return DateStyles();
-    forEachElementNamed(cellFormats, "xf", [&](pugi::xml_node style) {
+    walker.forEachElementNamed(cellFormats, "xf", [&](pugi::xml_node style) {
         const std::optional<std::string> id = canonicalXmlInteger(attributeNamed(style, "numFmtId").value_or(""));
         const std::optional<long long> builtIn = id ? parseXmlInteger(*id) : std::nullopt;
         isDateStyle.push_back(id && ((builtIn && isBuiltInDateFormat(*builtIn)) || customDateFormats.count(*id) != 0));

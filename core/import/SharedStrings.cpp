@@ -38,14 +38,14 @@ SharedStrings readSharedStrings(std::optional<std::string> part) {
     }
     std::string text;
     std::size_t totalBytes = 0;
-    forEachElementInPart(std::move(*part), "shared strings", "sst", "si", [&](pugi::xml_node item) {
+    forEachElementInPart(std::move(*part), "shared strings", "sst", "si", [&](pugi::xml_node item, ElementWalker& walker) {
         text.clear();
         const pugi::xml_node only = item.first_child();
         if (isPlainText(only) && !only.next_sibling()) {
             // Most items are one plain "t": its text is the item's.
             text.append(only.value());
             if (text.size() > kMaxWorkbookBytes - totalBytes) throw ImportError(kWorkbookExpandsTooFar);
-        } else if (!appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes)) {
+        } else if (!walker.appendTextsOfElementsNamed(item, "t", text, kMaxWorkbookBytes - totalBytes)) {
             throw ImportError(kWorkbookExpandsTooFar);
         }
         totalBytes += text.size();

@@ -25,13 +25,6 @@ constexpr long long kAlphabetSize = 26;
 
 enum class Blankness { unknown, blank, filled };
 
-// The first element named "v" below the cell; nearly always its first child.
-pugi::xml_node valueElementOf(pugi::xml_node cell) {
-    const pugi::xml_node first = cell.first_child();
-    if (localNameOf(first) == "v") return first;
-    return firstElementNamed(cell, "v");
-}
-
 // A text that begins with a visible ASCII character is not blank; anything else is left to the
 // full test of the trim set.
 Blankness blanknessAtAGlance(std::string_view text) {
@@ -56,12 +49,13 @@ public:
 
     // Reads the cells below the row. The answer says whether rows are nested in it: they are read
     // again as rows of their own, and otherwise the row's content need not be walked again.
-    bool read(pugi::xml_node row) {
+    bool read(pugi::xml_node row, ElementWalker& walker) {
+        walker_ = &walker;
         cells_.clear();
         buffer_.clear();
         long long running = -1;
         bool holdsRows = false;
-        forEachElement(row, [&](pugi::xml_node element, std::string_view name) {
+        walker.forEachElement(row, [&](pugi::xml_node element, std::string_view name) {
             if (name == "row") holdsRows = true;
             if (name != "c") return WalkNext::into;
             readCell(element, running);
@@ -117,7 +111,7 @@ private:
     void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
         if (type == "inlineStr") {
             const std::size_t start = buffer_.size();
-            if (!appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kWorkbookExpandsTooFar);
+            if (!walker_->appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kWorkbookExpandsTooFar);
             storeMade(column, start);
             return;
         }
@@ -150,7 +144,14 @@ private:
     }
 
     // The value element's text; a view into the document unless it had to be joined in scratch_.
-    std::string_view valueText(pugi::xml_node value) { return textOf(value, scratch_); }
+    std::string_view valueText(pugi::xml_node value) { return walker_->textOf(value, scratch_); }
+
+    // The first element named "v" below the cell; nearly always its first child.
+    pugi::xml_node valueElementOf(pugi::xml_node cell) {
+        const pugi::xml_node first = cell.first_child();
+        if (localNameOf(first) == "v") return first;
+        return walker_->firstElementNamed(cell, "v");
+    }
 
     std::size_t roomBytes() const { return kMaxWorkbookBytes - gridBytes_ - buffer_.size(); }
 
@@ -165,6 +166,7 @@ private:
 
     const CellFormats& formats_;
     std::size_t& gridBytes_;
+    ElementWalker* walker_ = nullptr;  // of the part being read
     std::vector<CellText> cells_;
     std::string buffer_;
     std::string scratch_;
@@ -193,8 +195,8 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
     std::size_t gridBytes = 0;
     std::size_t rowCount = 0;
     RowBuilder builder(formats, gridBytes);
-    forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row) {
-        const WalkNext next = builder.read(row) ? WalkNext::into : WalkNext::past;
+    forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row, ElementWalker& walker) {
+        const WalkNext next = builder.read(row, walker) ? WalkNext::into : WalkNext::past;
         const std::vector<std::string_view>& texts = builder.texts();
         if (builder.isBlank()) return next;
         if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyXlsxRows);

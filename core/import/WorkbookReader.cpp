@@ -42,12 +42,13 @@ struct WorkbookFacts {
 
 WorkbookFacts readWorkbookFacts(std::string part) {
     const WorkbookPart workbook = parseWorkbookPart(std::move(part), "workbook metadata");
-    const pugi::xml_node sheet = firstElementNamed(workbook.document(), "sheet");
+    ElementWalker walker(workbook.nodes());
+    const pugi::xml_node sheet = walker.firstElementNamed(workbook.document(), "sheet");
     if (!sheet) throw ImportError(kNoWorksheet);
     WorkbookFacts facts;
     facts.sheetName = attributeNamed(sheet, "name").value_or(kDefaultSheetName);
     facts.relationshipId = relationshipIdOf(sheet);
-    const pugi::xml_node properties = firstElementNamed(workbook.document(), "workbookPr");
+    const pugi::xml_node properties = walker.firstElementNamed(workbook.document(), "workbookPr");
     const std::string flag = lowerForMatching(attributeNamed(properties, "date1904").value_or(""));
     facts.date1904 = flag == "1" || flag == "true";
     return facts;
@@ -59,7 +60,8 @@ std::string sheetPartName(std::optional<std::string> relationships, std::string_
     if (!relationships || relationshipId.empty()) return std::string(kDefaultSheetPart);
     const WorkbookPart part = parseWorkbookPart(std::move(*relationships), "workbook relationships");
     std::string target;
-    forEachElementNamed(part.document(), "Relationship", [&](pugi::xml_node relationship) {
+    ElementWalker walker(part.nodes());
+    walker.forEachElementNamed(part.document(), "Relationship", [&](pugi::xml_node relationship) {
         if (attributeNamed(relationship, "Id") != relationshipId) return WalkNext::into;
         target = attributeNamed(relationship, "Target").value_or("");
         return WalkNext::stop;

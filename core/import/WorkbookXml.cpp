@@ -1,7 +1,8 @@
 // pugixml parses in place and is lenient where XML 1.0 is not: it stops quietly at a U+0000,
-// passes characters the standard forbids, and accepts several root elements or text beside the
-// root. Those cases are checked here, around the parser, so a damaged part is refused rather than
-// read in part. Parsing as a fragment keeps text beside the root in the tree, where it is seen.
+// passes characters and references the standard forbids, undeclared entities, "<" in attribute
+// values and repeated attributes, and accepts several root elements or text beside the root.
+// Those cases are checked around the parser (here and in the markup scan), so a damaged part is
+// refused rather than read in part.
 // An element's first text is kept as its value rather than as a node of its own: a worksheet has
 // a value text in nearly every cell, and the nodes saved are most of the document's memory.
 #include "core/import/WorkbookXml.h"
@@ -73,33 +74,6 @@ bool containsForbiddenCharacter(std::string_view text) {
     return false;
 }
 
-bool isXmlSpaceOnly(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-// Exactly one root element, and nothing but XML white space beside it.
-bool hasSingleRoot(pugi::xml_node document) {
-    int elements = 0;
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) ++elements;
-        else if (child.type() != pugi::node_pcdata || !isXmlSpaceOnly(child.value())) return false;
-    }
-    return elements == 1;
-}
-
-// Whether an element lies more than `limit` elements deep (the root element is 1 deep).
-bool nestsDeeperThan(pugi::xml_node document, std::size_t limit) {
-    bool deeper = false;
-    walkBelow(
-        document,
-        [&](pugi::xml_node node, std::size_t depth) {
-            deeper = depth > limit && node.type() == pugi::node_element;
-            return deeper ? WalkNext::stop : WalkNext::into;
-        },
-        [](pugi::xml_node) {});
-    return deeper;
-}
-
 bool isTextNode(pugi::xml_node node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
@@ -126,7 +100,15 @@ void throwIfOutOfMemory(const pugi::xml_parse_result& parsed) {
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
 }
 
-WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(std::move(text)) {
+void requireReadable(const MarkupScan& scan, std::string_view description) {
+    if (scan.verdict == MarkupVerdict::notWellFormed) refuseInvalidPart(description);
+    if (scan.verdict == MarkupVerdict::tooMuchMarkup) refuseTooMuchMarkup();
+}
+
+void refuseTooMuchMarkup() { throw ImportError(kTooMuchMarkup); }
+
+WorkbookPart::WorkbookPart(PartText text, std::size_t nodes, std::string_view description)
+    : text_(std::move(text)), nodes_(nodes) {
     // The terminator marks the end for the in-place parser, which would otherwise take the last
     // character for it.
     text_.text.push_back('\0');
@@ -134,16 +116,15 @@ WorkbookPart::WorkbookPart(PartText text, std::string_view description) : text_(
     const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
         body, text_.text.size() - text_.bodyOffset, kPartParseOptions, pugi::encoding_utf8);
     throwIfOutOfMemory(parsed);
-    if (!parsed || !hasSingleRoot(document_) || nestsDeeperThan(document_, kMaxXmlDepth))
+    if (!parsed)
         refuseInvalidPart(description);
 }
 
-WorkbookPart parseCheckedPart(PartText text, std::string_view description) {
-    return WorkbookPart(std::move(text), description);
-}
-
 WorkbookPart parseWorkbookPart(std::string bytes, std::string_view description) {
-    return parseCheckedPart(checkPartText(std::move(bytes), description), description);
+    PartText text = checkPartText(std::move(bytes), description);
+    const MarkupScan scan = scanMarkup(text.body());
+    requireReadable(scan, description);
+    return WorkbookPart(std::move(text), scan.nodes, description);
 }
 
 std::string_view localNameOf(pugi::xml_node node) {
@@ -157,7 +138,7 @@ std::string_view localNameOf(pugi::xml_node node) {
     return std::string_view(local, static_cast<std::size_t>(end - local));
 }
 
-pugi::xml_node firstElementNamed(pugi::xml_node root, std::string_view localName) {
+pugi::xml_node ElementWalker::firstElementNamed(pugi::xml_node root, std::string_view localName) {
     pugi::xml_node found;
     forEachElementNamed(root, localName, [&](pugi::xml_node element) {
         found = element;
@@ -205,7 +186,7 @@ std::optional<std::string> canonicalXmlInteger(std::string_view text) {
     return written;
 }
 
-void appendTextOf(pugi::xml_node node, std::string& out) {
+void ElementWalker::appendTextOf(pugi::xml_node node, std::string& out) {
     out.append(ownTextOf(node));
     walkBelow(
         node,
@@ -216,7 +197,7 @@ void appendTextOf(pugi::xml_node node, std::string& out) {
         [](pugi::xml_node) {});
 }
 
-std::string_view textOf(pugi::xml_node node, std::string& scratch) {
+std::string_view ElementWalker::textOf(pugi::xml_node node, std::string& scratch) {
     const pugi::xml_node first = node.first_child();
     // Nearly always an element whose one text the parser kept as its value.
     if (!first) return ownTextOf(node);
@@ -226,8 +207,8 @@ std::string_view textOf(pugi::xml_node node, std::string& scratch) {
     return scratch;
 }
 
-bool appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName, std::string& out,
-                                std::size_t limitBytes) {
+bool ElementWalker::appendTextsOfElementsNamed(pugi::xml_node root, std::string_view localName, std::string& out,
+                                               std::size_t limitBytes) {
     // One pass collects the text pieces below any element of that name and, for each such
     // element, the range of pieces below it; the output is then measured before it is written.
     struct Range {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/import/ImportError.h"
+#include "core/import/MarkupScan.h"
 #include "core/import/WorkbookXml.h"
 
 namespace {
@@ -10,9 +11,9 @@ namespace {
 // The text of every element named "row" in document order, each row's own text joined.
 std::vector<std::string> rowTexts(const std::string& part, std::size_t pieceBytes) {
     std::vector<std::string> texts;
-    forEachElementInPart(part, "first worksheet", "sheetData", "row", [&](pugi::xml_node row) {
+    forEachElementInPart(part, "first worksheet", "sheetData", "row", [&](pugi::xml_node row, ElementWalker& walker) {
         std::string text;
-        appendTextOf(row, text);
+        walker.appendTextOf(row, text);
         texts.push_back(text);
         return WalkNext::into;
     }, pieceBytes);
@@ -21,10 +22,11 @@ std::vector<std::string> rowTexts(const std::string& part, std::size_t pieceByte
 
 std::vector<std::string> wholeDocumentRowTexts(const std::string& part) {
     const WorkbookPart whole = parseWorkbookPart(part, "first worksheet");
+    ElementWalker walker(whole.nodes());
     std::vector<std::string> texts;
-    forEachElementNamed(whole.document(), "row", [&](pugi::xml_node row) {
+    walker.forEachElementNamed(whole.document(), "row", [&](pugi::xml_node row) {
         std::string text;
-        appendTextOf(row, text);
+        walker.appendTextOf(row, text);
         texts.push_back(text);
     });
     return texts;
@@ -58,9 +60,11 @@ TEST(ForEachElementInPart, GivesWhatTheWholeDocumentGivesWhateverThePieceSize) {
 }
 
 TEST(LocateContainer, CutsOnlyBetweenChildrenOfTheContainer) {
-    const std::optional<ContainerLayout> layout = locateContainer(kTrickyWorksheet, "sheetData", "row", 1);
+    const std::string_view text = std::string_view(kTrickyWorksheet).substr(3);  // past the byte order mark
+    const MarkupScan scan = scanMarkup(text, "sheetData", "row", 1);
+    ASSERT_EQ(scan.verdict, MarkupVerdict::readable);
+    const std::optional<ContainerLayout>& layout = scan.container;
     ASSERT_TRUE(layout.has_value());
-    const std::string_view text = kTrickyWorksheet;
     EXPECT_TRUE(text.substr(0, layout->contentBegin).ends_with("b='/>'>"));
     EXPECT_TRUE(text.substr(layout->contentEnd).starts_with("</x:sheetData>"));
     std::vector<std::string_view> pieces;
@@ -82,16 +86,59 @@ TEST(LocateContainer, LeavesPartsItCannotCutSafelyWhole) {
         {"no container", "<worksheet><row/></worksheet>"},
         {"empty container", "<worksheet><sheetData/></worksheet>"},
         {"container inside a row", "<worksheet><row><sheetData><row/></sheetData></row></worksheet>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarkupScan scan = scanMarkup(c.text, "sheetData", "row", 1);
+        EXPECT_EQ(scan.verdict, MarkupVerdict::readable);
+        EXPECT_FALSE(scan.container.has_value());
+    }
+}
+
+TEST(ScanMarkup, RefusesMarkupLeftOpenOrOutOfPlace) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
         {"container never closed", "<worksheet><sheetData><row/>"},
         {"unclosed comment", "<worksheet><sheetData><!-- <row/></sheetData></worksheet>"},
         {"unknown declaration", "<worksheet><!ELEMENT x><sheetData><row/></sheetData></worksheet>"},
         {"tag without a name", "<worksheet><sheetData>< row/></sheetData></worksheet>"},
         {"more end tags than start tags", "</worksheet><sheetData></sheetData>"},
+        {"no root", " <!-- --> "},
+        {"CDATA beside the root", "<a/><![CDATA[x]]>"},
+        {"attribute without a value", "<a b/>"},
+        {"attribute value without quotes", "<a b=c/>"},
+        {"slash inside a tag", "<a / b='1'/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(locateContainer(c.text, "sheetData", "row", 1).has_value());
+        EXPECT_EQ(scanMarkup(c.text, "sheetData", "row", 1).verdict, MarkupVerdict::notWellFormed);
     }
+}
+
+// The nodes of the part, or of the part without its container and one piece, are bounded before
+// anything is parsed.
+TEST(ScanMarkup, CountsTheNodesHeldAtOnce) {
+    const auto repeated = [](std::string_view unit, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text.append(unit);
+        return text;
+    };
+    const std::string manyRows = repeated("<row><c r=\"A1\">1</c></row>", kMaxXmlNodes / 4);
+    const MarkupScan cut = scanMarkup("<worksheet><sheetData>" + manyRows + "</sheetData></worksheet>", "sheetData", "row");
+    EXPECT_EQ(cut.verdict, MarkupVerdict::readable);
+    EXPECT_EQ(cut.nodes, 2 + kMaxXmlNodes);
+    ASSERT_TRUE(cut.container.has_value());
+    EXPECT_EQ(cut.container->outlineNodes, 2u);
+    EXPECT_EQ(scanMarkup("<worksheet><sheetData>" + manyRows + "</sheetData></worksheet>").verdict,
+              MarkupVerdict::tooMuchMarkup);
+    const std::string oneWideRow = "<row>" + repeated("<c/>", kMaxXmlNodes - 3) + "</row>";
+    EXPECT_EQ(scanMarkup("<worksheet><sheetData>" + oneWideRow + "</sheetData></worksheet>", "sheetData", "row").verdict,
+              MarkupVerdict::readable);
+    EXPECT_EQ(scanMarkup("<worksheet><x/><sheetData>" + oneWideRow + "</sheetData></worksheet>", "sheetData", "row")
+                  .verdict,
+              MarkupVerdict::tooMuchMarkup);
 }
 
 TEST(ForEachElementInPart, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailure) {
@@ -111,8 +158,9 @@ TEST(ForEachElementInPart, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailur
             EXPECT_EQ(failureOf(c.text, pieceBytes), "The XLSX file contains invalid first worksheet.");
             // A reader that fails early, as the row limit does, still gets the parse failure.
             try {
-                forEachElementInPart(c.text, "first worksheet", "sheetData", "row",
-                                     [](pugi::xml_node) -> WalkNext { throw ImportError("reading failed"); }, pieceBytes);
+                forEachElementInPart(
+                    c.text, "first worksheet", "sheetData", "row",
+                    [](pugi::xml_node, ElementWalker&) -> WalkNext { throw ImportError("reading failed"); }, pieceBytes);
                 ADD_FAILURE() << "no failure";
             } catch (const ImportError& error) {
                 EXPECT_EQ(error.message(), "The XLSX file contains invalid first worksheet.");

@@ -7,20 +7,26 @@
 
 #include "CraftedZip.h"
 #include "core/import/ChunkedPart.h"
+#include "core/import/MarkupScan.h"
 #include "core/import/WorkbookXml.h"
 
 namespace {
 
-std::size_t largestGranted = 0;
+std::size_t bytesLeft = 0;
 
-void* scarceAllocate(std::size_t size) { return size > largestGranted ? nullptr : std::malloc(size); }
+void* scarceAllocate(std::size_t size) {
+    if (size > bytesLeft) return nullptr;
+    bytesLeft -= size;
+    return std::malloc(size);
+}
 
-// The parser's allocations above `largest` bytes fail while this lives.
+// The parser's allocations fail, while this lives, once they would take more than `budget` bytes
+// in all.
 class ScarceParserMemory {
 public:
-    explicit ScarceParserMemory(std::size_t largest)
+    explicit ScarceParserMemory(std::size_t budget)
         : allocate_(pugi::get_memory_allocation_function()), deallocate_(pugi::get_memory_deallocation_function()) {
-        largestGranted = largest;
+        bytesLeft = budget;
         pugi::set_memory_management_functions(scarceAllocate, std::free);
     }
     ~ScarceParserMemory() { pugi::set_memory_management_functions(allocate_, deallocate_); }
@@ -39,15 +45,17 @@ TEST(PartParseMemory, AWholePartThatRunsOutOfMemoryRaisesBadAlloc) {
 }
 
 TEST(PartParseMemory, APieceThatRunsOutOfMemoryRaisesBadAlloc) {
-    // The outline parses in small pages; each piece's own copy of its text is refused.
+    // The outline's few nodes fit in the budget; a piece's tens of thousands of cells do not.
     std::string rows;
-    for (int r = 1; r <= 64; ++r)
-        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
-                std::string(8 * 1024, 'x') + "</t></is></c></row>";
+    for (int r = 1; r <= 64; ++r) {
+        rows += "<row>";
+        for (int c = 0; c < 1024; ++c) rows += "<c/>";
+        rows += "</row>";
+    }
     const std::string part = crafted::worksheetXml(rows);
-    ASSERT_TRUE(locateContainer(part, "sheetData", "row").has_value());
-    const ScarceParserMemory scarce(kPieceBytes / 2);
+    ASSERT_TRUE(scanMarkup(part, "sheetData", "row").container.has_value());
+    const ScarceParserMemory scarce(kPieceBytes);
     EXPECT_THROW(forEachElementInPart(part, "first worksheet", "sheetData", "row",
-                                      [](pugi::xml_node) { return WalkNext::into; }),
+                                      [](pugi::xml_node, ElementWalker&) { return WalkNext::into; }),
                  std::bad_alloc);
 }

@@ -5,6 +5,7 @@
 #include "CraftedZip.h"
 #include "core/import/DateStyles.h"
 #include "core/import/ImportError.h"
+#include "core/import/MarkupScan.h"
 #include "core/import/SerialDate.h"
 #include "core/import/XlsxArchive.h"
 
@@ -196,6 +197,116 @@ TEST(ParseWorkbookPart, RefusesDeclarationsBeforeParsingAndMalformedPartsByName)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(failureOf(c.entries), c.expected);
     }
+}
+
+// The parser lets these pass; XML does not, and taking them as written loses or moves data.
+TEST(ParseWorkbookPart, RefusesMarkupThatIsNotWellFormed) {
+    const auto sharedString = [](std::string item) {
+        return with(crafted::workbookEntries("<row><c t=\"s\"><v>0</v></c><c><v>1</v></c></row>"),
+                    crafted::stored("xl/sharedStrings.xml", crafted::sharedStringsXml("<si><t>" + item + "</t></si>")));
+    };
+    const auto cells = [](std::string cells) { return crafted::workbookEntries("<row>" + cells + "</row>"); };
+    const char* const strings = "The XLSX file contains invalid shared strings.";
+    const char* const sheet = "The XLSX file contains invalid first worksheet.";
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const char* expected;
+    } cases[] = {
+        {"reference to U+0000", sharedString("abc&#0;def"), strings},
+        {"reference to a control character", sharedString("&#1;"), strings},
+        {"reference to escape", sharedString("&#27;"), strings},
+        {"reference to U+FFFE", sharedString("&#xFFFE;"), strings},
+        {"reference to a surrogate", sharedString("&#xD800;"), strings},
+        {"reference beyond U+10FFFF", sharedString("&#x110000;"), strings},
+        {"reference without digits", sharedString("&#;"), strings},
+        {"reference without its semicolon", sharedString("&#65"), strings},
+        {"bare ampersand", sharedString("Smith & Sons"), strings},
+        {"undeclared entity", sharedString("&foo;"), strings},
+        {"reference to U+0000 in an attribute", cells("<c r=\"A&#0;\"><v>1</v></c>"), sheet},
+        {"undeclared entity in an attribute", cells("<c r=\"&foo;\"><v>1</v></c>"), sheet},
+        {"< in an attribute value", cells("<c r=\"A<1\"><v>1</v></c>"), sheet},
+        {"duplicate attributes", cells("<c r=\"A3\" r=\"B3\"><v>1</v></c>"), sheet},
+        {"duplicate attributes among many",
+         cells("<c a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\" k=\"\" l=\"\" m=\"\" n=\"\" "
+               "o=\"\" p=\"\" q=\"\" b=\"\"><v>1</v></c>"),
+         sheet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), c.expected);
+    }
+}
+
+TEST(ParseWorkbookPart, ReadsEveryReferenceXmlAllows) {
+    const struct {
+        const char* name;
+        const char* item;
+        const char* expected;
+    } cases[] = {
+        {"the five entities", "&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"decimal and hexadecimal", "&#65;&#x42;&#x00043;&#0000068;", "ABCD"},
+        {"tab, line feed and carriage return", "a&#9;&#10;&#13;b", "a\t\n\rb"},
+        {"the ends of the ranges XML allows", "&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;",
+         "\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+        {"ampersand and < in CDATA and comments", "<![CDATA[a & <b>]]><!-- & < -->", "a & <b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries =
+            with(crafted::workbookEntries("<row><c t=\"s\" r=\"A1\" s=\"&#48;\"><v>0</v></c></row>"),
+                 crafted::stored("xl/sharedStrings.xml",
+                                 crafted::sharedStringsXml(std::string("<si><t>") + c.item + "</t></si>")));
+        EXPECT_EQ(gridOf(entries), (Grid{{c.expected}}));
+    }
+}
+
+// Parts whose parse would take hundreds of megabytes of nodes, or whose walks would go over the
+// same elements at every level of their nesting, are refused before either happens.
+TEST(ReadFirstWorksheet, RefusesMoreMarkupThanCanBeReadSafely) {
+    const auto repeated = [](std::string_view unit, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text.append(unit);
+        return text;
+    };
+    const std::string manyElements = repeated("<x/>", kMaxXmlNodes);
+    const std::string nestedRows = repeated("<row>", 250) + repeated("<c/>", 40000) + repeated("</row>", 250);
+    const std::vector<Entry> good = crafted::workbookEntries(inlineRows({"h", "1"}));
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"one row of many cells", crafted::workbookEntries("<row>" + manyElements + "</row>")},
+        {"one shared-strings item", with(good, crafted::stored("xl/sharedStrings.xml",
+                                                               crafted::sharedStringsXml("<si>" + manyElements + "</si>")))},
+        {"the worksheet beside its rows",
+         with(good, crafted::stored("xl/worksheets/sheet1.xml",
+                                    "<worksheet>" + manyElements + "<sheetData>" + inlineRows({"h", "1"}) +
+                                        "</sheetData></worksheet>"))},
+        {"the workbook part",
+         with(good, crafted::stored("xl/workbook.xml",
+                                    crafted::workbookXml("<sheet name=\"A\" r:id=\"rId1\"/>", manyElements)))},
+        {"the relationships part",
+         with(good, crafted::stored("xl/_rels/workbook.xml.rels", crafted::relationshipsXml(manyElements)))},
+        {"the styles", with(good, crafted::stored("xl/styles.xml", "<styleSheet>" + manyElements + "</styleSheet>"))},
+        {"rows nested 250 deep around 40,000 cells", crafted::workbookEntries(nestedRows)},
+        {"shared-strings items nested likewise",
+         with(good, crafted::stored("xl/sharedStrings.xml",
+                                    crafted::sharedStringsXml(repeated("<si>", 250) + repeated("<t/>", 40000) +
+                                                              repeated("</si>", 250))))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), "This XLSX workbook contains more XML markup than can be read safely.");
+    }
+    // At the bound: four nodes beside the rows (the line break after the declaration, the
+    // worksheet with its namespace, the sheet data) and a row of the rest.
+    const auto wideRow = [&](std::size_t nodes) {
+        return crafted::workbookEntries("<row><c><v>h</v></c>" + repeated("<c/>", nodes - 4) +
+                                        "</row><row><c><v>1</v></c></row>");
+    };
+    EXPECT_EQ(failureOf(wideRow(kMaxXmlNodes - 4)), "read");
+    EXPECT_EQ(failureOf(wideRow(kMaxXmlNodes - 3)), "This XLSX workbook contains more XML markup than can be read safely.");
 }
 
 TEST(ParseWorkbookPart, ReadsAByteOrderMarkAndRepairsMalformedUtf8) {

@@ -1,0 +1,305 @@
+// Nearly every byte of a worksheet passes through here, so what a byte means to the scan is one
+// table lookup, and text between tags is passed over until the next "<" or "&". Whatever the scan
+// does not check (end tags matching their start tags, the characters of names) the parser does.
+#include "core/import/MarkupScan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+// What a byte means to the scan.
+enum ByteRole : std::uint8_t {
+    plain = 0,
+    space = 1,      // between names and attributes
+    endsName = 2,   // ends an element name: white space, "/" and ">"
+    endsText = 4,   // "<" and "&", where text stops being plain
+    quote = 8,
+    endsAttributeName = 16,  // white space, "=", "/", ">", quotes, "<", "&"
+};
+
+constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r'}) table[c] = space | endsName | endsAttributeName;
+    for (const unsigned char c : {'/', '>'}) table[c] = endsName | endsAttributeName;
+    for (const unsigned char c : {'<', '&'}) table[c] = endsText | endsAttributeName;
+    for (const unsigned char c : {'"', '\''}) table[c] = quote | endsAttributeName;
+    table['='] = endsAttributeName;
+    return table;
+}();
+
+bool has(char c, std::uint8_t role) { return (kByteRoles[static_cast<unsigned char>(c)] & role) != 0; }
+
+// Characters XML allows, as a reference may name them.
+bool isXmlCharacter(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+int digitValue(char c, bool hex) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (!hex) return -1;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the reference that starts at `amp` ("&amp;" is 5), or 0 when XML does not allow
+// it: only the five predefined entities are declared, and a character reference must name a
+// character XML allows.
+std::size_t referenceLength(std::string_view text, std::size_t amp) {
+    const std::string_view rest = text.substr(amp + 1);
+    if (!rest.empty() && rest.front() == '#') {
+        const bool hex = rest.size() > 1 && rest[1] == 'x';
+        std::size_t i = hex ? 2 : 1;
+        const std::size_t firstDigit = i;
+        std::uint32_t value = 0;
+        for (int digit; i < rest.size() && (digit = digitValue(rest[i], hex)) >= 0; ++i)
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+        if (i == firstDigit || i == rest.size() || rest[i] != ';' || !isXmlCharacter(value)) return 0;
+        return i + 2;
+    }
+    for (const std::string_view entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        if (rest.substr(0, entity.size()) == entity) return entity.size() + 1;
+    return 0;
+}
+
+bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Markup whose content is passed over whole, with the text that closes it.
+struct Skipped {
+    std::string_view opening;
+    std::string_view closing;
+    bool isNode;  // kept in the document: CDATA is, comments and instructions are not
+};
+constexpr Skipped kSkipped[] = {{"<!--", "-->", false}, {"<![CDATA[", "]]>", true}, {"<?", "?>", false}};
+
+class Scanner {
+public:
+    Scanner(std::string_view text, std::string_view containerName, std::string_view itemName, std::size_t pieceBytes)
+        : text_(text), containerName_(containerName), itemName_(itemName), pieceBytes_(pieceBytes) {}
+
+    MarkupScan run() {
+        MarkupScan scan;
+        if (!scanAll()) {
+            scan.verdict = MarkupVerdict::notWellFormed;
+            return scan;
+        }
+        scan.nodes = nodes_;
+        if (layout_ && layout_->contentEnd != 0) {
+            layout_->outlineNodes = nodes_ - containerNodes_;
+            if (layout_->outlineNodes + largestPieceNodes_ > kMaxXmlNodes) scan.verdict = MarkupVerdict::tooMuchMarkup;
+            scan.container = std::move(layout_);
+        } else if (nodes_ > kMaxXmlNodes) {
+            scan.verdict = MarkupVerdict::tooMuchMarkup;
+        }
+        return scan;
+    }
+
+private:
+    bool scanAll() {
+        const std::size_t size = text_.size();
+        while (position_ < size) {
+            if (!scanText()) return false;
+            if (position_ == size) break;
+            if (!scanMarkup()) return false;
+        }
+        return rootSeen_ && depth_ == 0;
+    }
+
+    // Text up to the next "<", with its references checked.
+    bool scanText() {
+        const std::size_t begin = position_;
+        const std::size_t size = text_.size();
+        for (;;) {
+            while (position_ < size && !has(text_[position_], endsText)) ++position_;
+            if (position_ == size || text_[position_] == '<') break;
+            const std::size_t length = referenceLength(text_, position_);
+            if (length == 0) return false;
+            position_ += length;
+        }
+        if (position_ == begin) return true;
+        if (depth_ == 0 && !isXmlSpaceOnly(text_.substr(begin, position_ - begin))) return false;
+        countNode();
+        return true;
+    }
+
+    bool scanMarkup() {
+        const std::size_t open = position_;
+        if (open + 1 == text_.size()) return false;
+        const char kind = text_[open + 1];
+        if (kind == '!' || kind == '?') {
+            const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped), [&](const Skipped& s) {
+                return text_.compare(open, s.opening.size(), s.opening) == 0;
+            });
+            if (skipped == std::end(kSkipped)) return false;
+            if (skipped->isNode && depth_ == 0) return false;  // CDATA outside the root element
+            const std::size_t close = text_.find(skipped->closing, open + skipped->opening.size());
+            if (close == std::string_view::npos) return false;
+            if (skipped->isNode) countNode();
+            position_ = close + skipped->closing.size();
+            return true;
+        }
+        return kind == '/' ? scanEndTag() : scanStartTag();
+    }
+
+    bool scanEndTag() {
+        const std::size_t open = position_;
+        const std::size_t close = text_.find('>', open);
+        if (close == std::string_view::npos || depth_ == 0) return false;
+        --depth_;
+        position_ = close + 1;
+        if (!outsideDepth_) {
+            if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
+        } else if (layout_ && layout_->contentEnd == 0) {
+            if (depth_ == *outsideDepth_) {
+                layout_->contentEnd = open;
+                if (layout_->pieceEnds.empty() || layout_->pieceEnds.back() != open) layout_->pieceEnds.push_back(open);
+                endPiece();
+            } else if (depth_ == *outsideDepth_ + 1) {
+                endPieceIfFull(position_);
+            }
+        }
+        return true;
+    }
+
+    bool scanStartTag() {
+        const std::size_t open = position_;
+        std::size_t i = open + 1;
+        const std::size_t size = text_.size();
+        while (i < size && !has(text_[i], endsName)) ++i;
+        if (i == open + 1) return false;
+        const std::string_view name = text_.substr(open + 1, i - open - 1);
+        countNode();
+        attributeNames_.clear();
+        bool selfClosing = false;
+        for (;;) {
+            while (i < size && has(text_[i], space)) ++i;
+            if (i == size) return false;
+            if (text_[i] == '>') break;
+            if (text_[i] == '/') {
+                if (i + 1 == size || text_[i + 1] != '>') return false;
+                selfClosing = true;
+                ++i;
+                break;
+            }
+            if (!scanAttribute(i)) return false;
+        }
+        position_ = i + 1;
+        if (!hasDistinctAttributeNames()) return false;
+        if (depth_ == 0) {
+            if (rootSeen_) return false;
+            rootSeen_ = true;
+        }
+        // Too deep to read: the element is deeper than the limit allows.
+        if (depth_ + 1 > kMaxXmlDepth) return false;
+        noteStartTag(name, selfClosing);
+        return true;
+    }
+
+    // One attribute from `i`: its name, "=", and its quoted value, whose references are checked and
+    // which may not hold "<".
+    bool scanAttribute(std::size_t& i) {
+        const std::size_t size = text_.size();
+        const std::size_t nameBegin = i;
+        while (i < size && !has(text_[i], endsAttributeName)) ++i;
+        if (i == nameBegin) return false;
+        attributeNames_.push_back(text_.substr(nameBegin, i - nameBegin));
+        while (i < size && has(text_[i], space)) ++i;
+        if (i == size || text_[i] != '=') return false;
+        ++i;
+        while (i < size && has(text_[i], space)) ++i;
+        if (i == size || !has(text_[i], quote)) return false;
+        const char closing = text_[i++];
+        for (;;) {
+            while (i < size && text_[i] != closing && !has(text_[i], endsText)) ++i;
+            if (i == size || text_[i] == '<') return false;
+            if (text_[i] == closing) break;
+            const std::size_t length = referenceLength(text_, i);
+            if (length == 0) return false;
+            i += length;
+        }
+        ++i;
+        countNode();
+        return true;
+    }
+
+    bool hasDistinctAttributeNames() {
+        constexpr std::size_t kComparedInPairs = 16;  // more are sorted first
+        std::vector<std::string_view>& names = attributeNames_;
+        if (names.size() <= kComparedInPairs) {
+            for (std::size_t a = 1; a < names.size(); ++a)
+                for (std::size_t b = 0; b < a; ++b)
+                    if (names[a] == names[b]) return false;
+            return true;
+        }
+        std::sort(names.begin(), names.end());
+        return std::adjacent_find(names.begin(), names.end()) == names.end();
+    }
+
+    // Where the start tag stands relative to the container and the items around it.
+    void noteStartTag(std::string_view name, bool selfClosing) {
+        if (outsideDepth_) {
+            if (!selfClosing) ++depth_;
+            else if (layout_ && layout_->contentEnd == 0 && depth_ == *outsideDepth_ + 1) endPieceIfFull(position_);
+            return;
+        }
+        const std::string_view local = name.substr(name.rfind(':') == std::string_view::npos ? 0 : name.rfind(':') + 1);
+        if (!containerName_.empty() && local == containerName_) {
+            outsideDepth_ = depth_;
+            if (selfClosing) return;
+            ++depth_;
+            if (!itemDepths_.empty()) return;  // its content would span the pieces: read whole
+            layout_.emplace();
+            layout_->contentBegin = pieceStart_ = position_;
+            nodesAtPieceStart_ = nodes_;
+            return;
+        }
+        if (!selfClosing) {
+            if (local == itemName_) itemDepths_.push_back(depth_);
+            ++depth_;
+        }
+    }
+
+    void countNode() { ++nodes_; }
+
+    void endPieceIfFull(std::size_t end) {
+        if (end - pieceStart_ < pieceBytes_) return;
+        layout_->pieceEnds.push_back(end);
+        pieceStart_ = end;
+        endPiece();
+    }
+
+    void endPiece() {
+        const std::size_t pieceNodes = nodes_ - nodesAtPieceStart_;
+        largestPieceNodes_ = std::max(largestPieceNodes_, pieceNodes);
+        containerNodes_ += pieceNodes;
+        nodesAtPieceStart_ = nodes_;
+    }
+
+    std::string_view text_;
+    std::string_view containerName_;
+    std::string_view itemName_;
+    std::size_t pieceBytes_;
+    std::size_t position_ = 0;
+    std::size_t depth_ = 0;  // elements open at the scan position
+    bool rootSeen_ = false;
+    std::size_t nodes_ = 0;
+    std::vector<std::string_view> attributeNames_;  // of the tag being scanned
+    std::vector<std::size_t> itemDepths_;           // depths at which open items opened, until the container
+    std::optional<std::size_t> outsideDepth_;       // elements open around the container, once found
+    std::optional<ContainerLayout> layout_;         // contentEnd stays 0 until the container closes
+    std::size_t pieceStart_ = 0;
+    std::size_t nodesAtPieceStart_ = 0;
+    std::size_t largestPieceNodes_ = 0;
+    std::size_t containerNodes_ = 0;
+};
+
+}  // namespace
+
+MarkupScan scanMarkup(std::string_view text, std::string_view containerName, std::string_view itemName,
+                      std::size_t pieceBytes) {
+    return Scanner(text, containerName, itemName, pieceBytes).run();
+}
