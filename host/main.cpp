@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ledgerlint"));
     prepareApplication();
-    if (screenshots) return renderScreenshots(QString::fromLocal8Bit(*screenshots));
+    if (screenshots) {
+        return renderScreenshots(QString::fromLocal8Bit(*screenshots), ledgerlintTool(),
+                                 UpdateChecker::buildSetup().currentVersion);
+    }
 
     const QString file = fileToOpen(QApplication::arguments());
     Localizer localizer;

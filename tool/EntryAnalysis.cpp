@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/session/AnalysisError.h"
+#include "tool/ApprovalLimit.h"
 #include "tool/BenfordFirstDigit.h"
 #include "tool/EntryPasses.h"
 #include "tool/LedgerlintTool.h"
@@ -16,15 +17,12 @@ namespace {
 const char* const kNoJournal = "Add the journal export first.";
 const char* const kNoAmountColumn = "Choose the amount column.";
 
-constexpr double kDefaultLimit = 5000;
 // Bounds of a flagged row's texts beyond the cells they quote, for reserving the table.
 constexpr std::size_t kMaxRowNumberDigits = 7;
 constexpr std::size_t kMaxSignalsTextBytes = 256;
 
 double approvalLimitOf(const ValuesById& values) {
-    std::string text(optionValue(values, kApprovalLimitOptionId));
-    std::replace(text.begin(), text.end(), ',', '.');
-    return parseDecimal(text).value_or(kDefaultLimit);
+    return readApprovalLimit(optionValue(values, kApprovalLimitOptionId));
 }
 
 std::string joined(const std::vector<std::string>& texts, std::string_view separator) {

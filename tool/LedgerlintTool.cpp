@@ -1,5 +1,6 @@
 #include "tool/LedgerlintTool.h"
 
+#include "tool/ApprovalLimit.h"
 #include "tool/EntryAnalysis.h"
 
 namespace {
@@ -48,7 +49,7 @@ ToolDefinition buildDefinition() {
     tool.resultsLabel = "Results";
     tool.icon = "checklist";
     tool.inputs.push_back({kJournalInputId, "Journal or GL export", "CSV or XLSX with one row per entry line",
-                           kSample, false});
+                           kSample});
     tool.options.push_back(columnOption(kAmountOptionId, "Amount", false, {"amount", "debit", "value", "net"}));
     tool.options.push_back(columnOption(kDateOptionId, "Posting date", true, {"date", "posting date", "posted"}));
     tool.options.push_back(columnOption(kAccountOptionId, "Account", true, {"account", "gl account", "ledger"}));
@@ -64,6 +65,7 @@ ToolDefinition buildDefinition() {
     threshold.hint = "Entries within 5% below it are flagged";
     threshold.defaultValue = "5000";
     threshold.kind = OptionKind::number;
+    threshold.valueUsed = approvalLimitUsed;
     tool.options.push_back(std::move(threshold));
     tool.analyze = analyzeEntries;
     return tool;

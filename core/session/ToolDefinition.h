@@ -5,20 +5,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/import/SourceTable.h"
 #include "core/results/AnalysisResult.h"
 
-enum class OptionKind { column, choice, number };
+enum class OptionKind { column, number };
 
 struct InputSpec {
     std::string id;
     std::string label;
     std::string hint;
     std::string sample;  // built-in CSV text loaded by "Sample"
-    bool optional = false;
 };
 
 struct OptionSpec {
@@ -29,8 +30,10 @@ struct OptionSpec {
     std::string inputId;  // for a column option: the slot it picks from
     OptionKind kind = OptionKind::number;
     std::vector<std::string> aliases;  // column options: header names, the preferred one first
-    std::vector<std::string> choices;  // choice options
     bool optional = false;             // column options: may be left without a column
+    // Number options: the value the analysis takes from `text`, written as numbers are shown to
+    // users, when it is not what the text says as typed; none when it is. Unset: read as typed.
+    std::function<std::optional<std::string>(std::string_view text)> valueUsed;
 };
 
 // Tables are shared read-only: copies of these maps are cheap and safe to hand to a worker.

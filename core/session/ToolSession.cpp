@@ -81,6 +81,10 @@ void ToolSession::loadSample() {
 }
 
 void ToolSession::loadInput(const std::string& slotId, std::string bytes, const std::string& fileName) {
+    loadInput(slotId, ByteSource([bytes = std::move(bytes)]() mutable { return std::move(bytes); }), fileName);
+}
+
+void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName) {
     const std::uint64_t ticket = ++loadTickets_[slotId];
     const std::uint64_t resetCount = resetCount_;
     ++pendingTasks_;
@@ -88,17 +92,25 @@ void ToolSession::loadInput(const std::string& slotId, std::string bytes, const 
 
     runInBackground(
         this,
-        [reader = reader_, bytes = std::move(bytes), fileName]() mutable {
-            return std::make_shared<const SourceTable>(reader(std::move(bytes), fileName, kIntakeMaxBytes));
+        [reader = reader_, readBytes = std::move(readBytes), fileName]() -> std::shared_ptr<const SourceTable> {
+            std::optional<std::string> bytes = readBytes();
+            if (!bytes) return nullptr;
+            return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes));
         },
         [this, slotId, ticket, resetCount](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
             const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
+            std::optional<std::string> failure;
             if (isCurrent) {
-                const auto failure = failureSentence<ImportError>(
-                    [&] { applyLoad(slotId, outcome.take()); }, kReadFailedPrefix);
+                failure = failureSentence<ImportError>(
+                    [&] {
+                        // A file that could no longer be read changes nothing.
+                        if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
+                    },
+                    kReadFailedPrefix);
                 if (failure) error_ = failure;
             }
             finishTask();
+            if (failure) emit problemReported();
         });
 }
 
@@ -142,6 +154,7 @@ void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> 
                 stored = !failure;
             }
             finishTask();
+            if (isCurrent && !stored) emit problemReported();
             if (onFinished && (!hasReceiver || receiver)) onFinished(stored);
         });
 }

@@ -52,6 +52,10 @@ public:
     void loadSample();
     // Reads the file on a worker with the intake limit; returns at once.
     void loadInput(const std::string& slotId, std::string bytes, const std::string& fileName);
+    // Gets a file's bytes on the worker, where `readBytes` runs; none when the file cannot be
+    // read, and the load then changes nothing.
+    using ByteSource = std::function<std::optional<std::string>()>;
+    void loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName);
     void setValue(const std::string& optionId, const std::string& text);
     // Analyses copies of the tables and values on a worker; returns at once.
     void run();
@@ -65,6 +69,9 @@ public:
 
 signals:
     void changed();
+    // After the `changed()` of a load or run that failed: its sentence is in error() now, also
+    // when it repeats the one shown before.
+    void problemReported();
 
 private:
     void applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table);

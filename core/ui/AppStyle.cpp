@@ -27,15 +27,12 @@ QColor over(const QColor& base, const QColor& tint, double alpha) {
     return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()), mix(base.blue(), tint.blue()));
 }
 
-}  // namespace
-
-bool loadFonts() {
-    bool allLoaded = true;
-    for (const char* file : kFontFiles) {
-        allLoaded = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && allLoaded;
-    }
-    return allLoaded;
+// A file that does not load leaves its weight to the platform's fallback.
+void loadFonts() {
+    for (const char* file : kFontFiles) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
+
+}  // namespace
 
 void prepareApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -96,16 +93,17 @@ QFrame[card="true"] QLabel { background: transparent; border: none; }
 *[tone="good"] { color: %good; }
 *[tone="warn"] { color: %warn; }
 *[tone="bad"] { color: %bad; }
-QPushButton, QToolButton { border-radius: 8px; padding: 7px 14px; background: transparent; border: 1px solid transparent; }
+QPushButton, QToolButton { border-radius: 8px; padding: 7px 14px; background: transparent; border: 1px solid transparent; outline: none; }
 QToolButton { padding: 6px; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 QPushButton:hover, QToolButton:hover { background: %surfaceAlt; }
-QPushButton:focus, QToolButton:focus { border: 2px solid %link; }
+QPushButton:focus { border: 2px solid %link; padding: 6px 13px; }
+QToolButton:focus { border: 2px solid %link; padding: 5px; }
 QPushButton[kind="text"] { color: %link; font-weight: 600; }
 QPushButton[kind="update"] { color: %update; font-weight: 700; }
 QPushButton[kind="outlined"] { color: %link; font-weight: 600; border: 1px solid %border; background: %surface; }
 QPushButton[kind="outlined"]:hover { background: %surfaceAlt; }
-QPushButton[kind="outlined"]:focus { border: 2px solid %link; }
+QPushButton[kind="outlined"]:focus { border: 2px solid %link; padding: 6px 13px; }
 QPushButton[kind="filled"] { background: %primary; color: %onPrimary; font-weight: 700; padding: 11px 20px; border: 2px solid %primary; }
 QPushButton[kind="filled"]:hover { background: %primaryHover; border-color: %primaryHover; }
 QPushButton[kind="filled"]:focus { border: 2px solid %link; }
@@ -113,17 +111,19 @@ QPushButton[kind="filled"]:disabled { background: %disabledFill; border-color: %
 QPushButton[kind="chip"], QPushButton[kind="segment"] { border: 1px solid %border; background: %surface; padding: 5px 12px; font-weight: 600; }
 QPushButton[kind="chip"] { border-radius: 12px; }
 QPushButton[kind="chip"]:checked, QPushButton[kind="segment"]:checked { background: %selected; border: 1px solid %primary; }
-QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px dashed %link; }
+QPushButton[kind="chip"]:focus, QPushButton[kind="segment"]:focus { border: 2px dashed %link; padding: 4px 11px; }
 QLineEdit, QComboBox { background: %surface; border: 1px solid %border; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
-QLineEdit:focus, QComboBox:focus { border: 2px solid %link; }
+QLineEdit:focus, QComboBox:focus { border: 2px solid %link; padding: 6px 9px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox::down-arrow { image: none; }
-QComboBox QAbstractItemView { background: %surface; border: 1px solid %border; selection-background-color: %selected; selection-color: %text; }
+QComboBox QAbstractItemView { background: %surface; border: 1px solid %border; selection-background-color: %selected; selection-color: %text; outline: none; }
 QMenu { background: %surface; border: 1px solid %border; padding: 4px; }
 QMenu::item { padding: 6px 24px 6px 28px; border-radius: 6px; }
 QMenu::item:selected { background: %selected; color: %text; }
 QProgressBar { background: %surfaceAlt; border: none; border-radius: 2px; max-height: 4px; }
 QProgressBar::chunk { background: %primary; border-radius: 2px; }
+#busyStrip, #busyStrip::chunk { border-radius: 0px; }
+#busyStrip { background: transparent; min-height: 3px; max-height: 3px; }
 #errorBanner { background: %bannerBackground; border: 1px solid %bannerBorder; border-radius: 10px; }
 #errorBanner QLabel { background: transparent; }
 #transientBar { background: %text; border-radius: 8px; }

@@ -12,9 +12,7 @@
 inline constexpr char kFontFamily[] = "Public Sans";
 inline constexpr int kBaseFontPixels = 14;
 
-// Registers the compiled-in Public Sans files; false when one could not be read.
-bool loadFonts();
-// Public Sans, the Fusion style: the same look on every platform.
+// Public Sans (its files compiled in), the Fusion style: the same look on every platform.
 void prepareApplication();
 
 QPalette paletteFor(const Theme& theme);

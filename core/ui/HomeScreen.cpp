@@ -1,8 +1,10 @@
 #include "core/ui/HomeScreen.h"
 
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "core/session/ToolSession.h"
 #include "core/ui/ResultsView.h"
 #include "core/ui/ToolPage.h"
 #include "core/ui/TopBar.h"
@@ -10,7 +12,9 @@
 HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker& checker,
                        std::function<void()> onRun, QWidget* parent)
     : QWidget(parent),
+      session_(session),
       topBar_(new TopBar(session, localizer, checker, this)),
+      busyStrip_(new QProgressBar(this)),
       toolPage_(new ToolPage(session, std::move(onRun), this)),
       divider_(new QWidget(this)),
       resultsView_(new ResultsView(session, this)) {
@@ -18,6 +22,13 @@ HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker
     divider_->setObjectName("divider");
     divider_->setFixedWidth(1);
     divider_->setAttribute(Qt::WA_StyledBackground);
+    busyStrip_->setObjectName("busyStrip");
+    busyStrip_->setRange(0, 0);
+    busyStrip_->setTextVisible(false);
+    // Its height stays when it hides, so nothing below it moves.
+    QSizePolicy keepsHeight = busyStrip_->sizePolicy();
+    keepsHeight.setRetainSizeWhenHidden(true);
+    busyStrip_->setSizePolicy(keepsHeight);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -29,9 +40,14 @@ HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(topBar_);
+    layout->addWidget(busyStrip_);
     layout->addLayout(body, 1);
     setWideLayout(true);
+    connect(&session_, &ToolSession::changed, this, &HomeScreen::refresh);
+    refresh();
 }
+
+void HomeScreen::refresh() { busyStrip_->setVisible(session_.busy()); }
 
 void HomeScreen::setWideLayout(bool wide) {
     wide_ = wide;

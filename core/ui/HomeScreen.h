@@ -1,6 +1,7 @@
 // The home screen: the top bar over the main screen, with the results view beside it in a wide
 // window (a 440-pixel column, a 1-pixel divider, the results filling the rest) or the main
-// screen alone in a narrow one.
+// screen alone in a narrow one. While a file is read or a run is going, a strip under the top bar
+// moves, where the user looks whichever side is scrolled where.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 class Localizer;
+class QProgressBar;
 class ResultsView;
 class ToolPage;
 class ToolSession;
@@ -25,11 +27,16 @@ public:
 
     ToolPage* toolPage() const { return toolPage_; }
     ResultsView* resultsView() const { return resultsView_; }
+    QProgressBar* busyStrip() const { return busyStrip_; }
     bool isWideLayout() const { return wide_; }
     void setWideLayout(bool wide);
 
 private:
+    void refresh();
+
+    ToolSession& session_;
     TopBar* topBar_;
+    QProgressBar* busyStrip_;
     ToolPage* toolPage_;
     QWidget* divider_;
     ResultsView* resultsView_;

@@ -102,7 +102,7 @@ void InputCard::chooseFile() {
 }
 
 void InputCard::loadFile(const QString& path) {
-    intake([&path] { return readPickedFile(path, kIntakeMaxBytes); });
+    intake([&path] { return std::optional<PickedFile>(checkPickedFile(path, kIntakeMaxBytes)); });
 }
 
 void InputCard::intake(const std::function<std::optional<PickedFile>()>& pick) {
@@ -110,7 +110,10 @@ void InputCard::intake(const std::function<std::optional<PickedFile>()>& pick) {
     const QPointer<InputCard> guard(this);
     try {
         auto picked = pick();
-        if (picked && guard) session_.loadInput(slot_.id, std::move(picked->bytes), picked->name.toStdString());
+        if (!picked || !guard) return;
+        session_.loadInput(
+            slot_.id, [path = picked->path] { return readPickedBytes(path, kIntakeMaxBytes); },
+            picked->name.toStdString());
     } catch (const ImportError& error) {
         TransientBar* bar = guard ? TransientBar::of(this) : nullptr;
         if (bar) bar->showMessage(toQString(error.message()));

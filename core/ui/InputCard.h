@@ -1,6 +1,7 @@
 // One input slot on the main screen: its number or a check mark, its label, the loaded file (or
 // the hint), and the button that chooses a file. A chosen or dropped file above the size limit is
-// told in the transient bar and never reaches the session.
+// told in the transient bar and never reaches the session; any other is read on the session's
+// worker, so a large file does not hold up the window.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,9 @@
 // The option fields of the main screen, one under the other in definition order: a drop-down of
-// the slot's columns for a column option (only once its slot is loaded), a drop-down of choices,
-// or a text field for a number. A field keeps what the user typed until it is created anew: a
-// column drop-down when its slot's columns change, the others when the number of loaded slots
-// changes.
+// the slot's columns for a column option (only once its slot is loaded), a text field for a
+// number. A field always shows the session's value: a load, "Sample", "Start over" or the
+// automatic mapping that changes a value changes the field too, so the run uses what is on screen.
+// A number field keeps the spaces the user typed around the value; a number the analysis reads
+// differently from what was typed is echoed under the field.
 #pragma once
 
 #include <map>
@@ -11,7 +12,11 @@
 
 #include <QFrame>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QVBoxLayout;
+class SourceTable;
 class ToolSession;
 struct OptionSpec;
 
@@ -30,14 +35,15 @@ private:
     struct Field {
         QWidget* widget = nullptr;
         QWidget* editor = nullptr;
-        std::vector<std::string> columns;  // a column option's entries when it was created
-        std::size_t loadedSlots = 0;        // the number of loaded slots when it was created
+        QLabel* echo = nullptr;                  // a number option's value used, when it has one
+        const SourceTable* columnsOf = nullptr;  // the table a column option's entries came from
     };
 
-    bool isVisible(const OptionSpec& option) const;
-    bool isStale(const OptionSpec& option, const Field& field) const;
-    QWidget* createField(const OptionSpec& option, QWidget*& editor);
+    bool isShown(const OptionSpec& option) const;
+    Field createField(const OptionSpec& option);
     QWidget* createEditor(const OptionSpec& option);
+    void fillColumns(const OptionSpec& option, QComboBox& box);
+    void showValue(const OptionSpec& option, Field& field);
 
     ToolSession& session_;
     QVBoxLayout* layout_;

@@ -16,7 +16,6 @@
 #include "core/ui/AppFrame.h"
 #include "core/ui/ThemeController.h"
 #include "core/update/UpdateChecker.h"
-#include "tool/LedgerlintTool.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void scrollResultsToEnd(QWidget& frame) {
 
 }  // namespace
 
-int renderScreenshots(const QString& folder) {
+int renderScreenshots(const QString& folder, const ToolDefinition& tool, const QString& version) {
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Could not create %s\n", qPrintable(folder));
         return 1;
@@ -88,11 +87,10 @@ int renderScreenshots(const QString& folder) {
     if (!waitFor(&localizer, &Localizer::ready, [&ready] { return ready; })) return 1;
 
     // The update check asks a port on this machine where nothing listens: no request leaves it.
-    UpdateChecker checker({QUrl(QStringLiteral("http://127.0.0.1:9/downloads/")), QStringLiteral("1.0.3"),
-                           std::chrono::seconds(1)});
+    UpdateChecker checker({QUrl(QStringLiteral("http://127.0.0.1:9/downloads/")), version, std::chrono::seconds(1)});
     ThemeController theme;
     theme.setDark(false, false);
-    ToolSession session(ledgerlintTool());
+    ToolSession session(tool);
     AppFrame frame(session, localizer, checker, theme);
     frame.show();
     Tour tour(folder);

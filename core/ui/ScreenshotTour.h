@@ -5,6 +5,9 @@
 
 #include <QString>
 
-// Writes the pictures into `folder` (created when missing); returns the process exit code.
-// Needs a QApplication prepared with prepareApplication().
-int renderScreenshots(const QString& folder);
+struct ToolDefinition;
+
+// Writes the pictures of `tool`, as the program at `version` shows it, into `folder` (created
+// when missing); returns the process exit code. Needs a QApplication prepared with
+// prepareApplication().
+int renderScreenshots(const QString& folder, const ToolDefinition& tool, const QString& version);

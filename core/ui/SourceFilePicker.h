@@ -1,5 +1,6 @@
-// Choosing an input file: the open dialog, the size check before anything is read, and the read.
-// A file dropped on the window goes through the same check and read.
+// Choosing an input file: the open dialog and the size check before anything is read. The bytes
+// are read later, on the worker that also reads the table. A file dropped on the window goes
+// through the same check.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +12,17 @@
 class QWidget;
 
 struct PickedFile {
+    QString path;
     QString name;  // without its folder
-    std::string bytes;
 };
 
-// The file at `path`. Fails with ImportError when the file system reports more than `maxBytes`;
-// nothing when the file cannot be read (removed or locked after it was chosen).
-std::optional<PickedFile> readPickedFile(const QString& path, std::size_t maxBytes);
+// The file at `path`. Fails with ImportError when the file system reports more than `maxBytes`.
+PickedFile checkPickedFile(const QString& path, std::size_t maxBytes);
 
-// The open dialog, one filter for the tables the program reads, then readPickedFile; nothing when
-// the user cancels.
+// The file's bytes, on any thread: at most one byte past `maxBytes`, so that the reader refuses a
+// file that grew since it was checked; nothing when it cannot be read (removed or locked).
+std::optional<std::string> readPickedBytes(const QString& path, std::size_t maxBytes);
+
+// The open dialog, one filter for the tables the program reads, then checkPickedFile; nothing
+// when the user cancels.
 std::optional<PickedFile> pickSourceFile(QWidget* parent, std::size_t maxBytes);

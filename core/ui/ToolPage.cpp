@@ -1,8 +1,10 @@
 #include "core/ui/ToolPage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int kMaxContentWidth = 720;  // logical pixels; the narrow layout does not stretch further
+constexpr int kRevealMargin = 24;      // logical pixels kept around the revealed error banner
 
 }  // namespace
 
@@ -68,7 +71,16 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     connect(runButton_, &QPushButton::clicked, this, [onRun = std::move(onRun)] { onRun(); });
     connect(&session_, &ToolSession::changed, this, &ToolPage::refresh);
+    connect(&session_, &ToolSession::problemReported, this, &ToolPage::revealErrorBanner);
     refresh();
+}
+
+void ToolPage::revealErrorBanner() {
+    // Once the banner has its place: the layout settles after this notification.
+    QTimer::singleShot(0, this, [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (errorBanner_->isVisibleTo(this)) ensureWidgetVisible(errorBanner_, kRevealMargin, kRevealMargin);
+    });
 }
 
 InputCard* ToolPage::inputCardAt(const QPoint& position) const {

@@ -1,6 +1,8 @@
 // The working side of the program: the tool's heading and description, one card per input slot,
 // the option fields, the last problem, the busy indicator, the run button and the privacy note,
 // in one scrolling column. Everything it shows comes from the tool definition and the session.
+// A problem reported by a load or run scrolls the page to the error banner, which keeps its place
+// under the options.
 #pragma once
 
 #include <functional>
@@ -30,6 +32,8 @@ public:
     void refresh();
 
 private:
+    void revealErrorBanner();
+
     ToolSession& session_;
     std::vector<InputCard*> inputCards_;
     OptionCard* optionCard_;

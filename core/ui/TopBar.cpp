@@ -59,6 +59,9 @@ TopBar::TopBar(ToolSession& session, Localizer& localizer, UpdateChecker& checke
     titles->addWidget(byline);
     titles->addStretch(1);
 
+    // Made in screen order, which is the order Tab follows.
+    auto* update = new UpdateButton(checker, toQString(tool.id), this);
+    auto* language = new LanguageMenu(localizer, this);
     sampleButton_ = new QPushButton(translate("Sample"), this);
     sampleButton_->setObjectName("sampleButton");
     sampleButton_->setProperty("kind", "text");
@@ -88,8 +91,8 @@ TopBar::TopBar(ToolSession& session, Localizer& localizer, UpdateChecker& checke
     layout->addWidget(new EmblemBadge(this));
     layout->addSpacing(6);
     layout->addLayout(titles, 1);
-    layout->addWidget(new UpdateButton(checker, toQString(tool.id), this));
-    layout->addWidget(new LanguageMenu(localizer, this));
+    layout->addWidget(update);
+    layout->addWidget(language);
     layout->addWidget(sampleButton_);
     layout->addWidget(startOverButton_);
     layout->addWidget(moreButton_);

@@ -237,6 +237,62 @@ private slots:
         }
     }
 
+    void aFileIsReadOnTheWorkerAndAnUnreadableOneChangesNothing() {
+        ToolSession session(ledgerlintTool());
+        session.loadSample();
+        const auto sample = session.inputs().at("gl");
+        std::atomic<std::thread::id> readThread;
+        session.loadInput(
+            "gl",
+            ToolSession::ByteSource([&readThread]() -> std::optional<std::string> {
+                readThread = std::this_thread::get_id();
+                return kJournal;
+            }),
+            "journal.csv");
+        QVERIFY(settle(session));
+        QVERIFY(readThread.load() != std::this_thread::get_id());
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
+
+        QSignalSpy problems(&session, &ToolSession::problemReported);
+        session.loadInput("gl", ToolSession::ByteSource([] { return std::optional<std::string>(); }), "gone.csv");
+        QVERIFY(session.busy());
+        QVERIFY(settle(session));
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
+        QVERIFY(!session.error().has_value());
+        QCOMPARE(problems.count(), 0);
+    }
+
+    void everyFailedLoadOrRunReportsAProblemAfterItsNotification() {
+        ToolSession session(ledgerlintTool());
+        QSignalSpy problems(&session, &ToolSession::problemReported);
+        bool errorShownFirst = false;
+        connect(&session, &ToolSession::problemReported, this,
+                [&] { errorShownFirst = session.error().has_value() && !session.busy(); });
+
+        session.loadInput("gl", "", "empty.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(problems.count(), 1);
+        QVERIFY(errorShownFirst);
+        // The same sentence again is reported again: the user asked again.
+        session.loadInput("gl", "", "empty.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(problems.count(), 2);
+
+        session.loadSample();
+        session.setValue("amount", "");
+        session.run();
+        QVERIFY(settle(session));
+        QCOMPARE(problems.count(), 3);
+        QCOMPARE(session.error(), std::optional<std::string>("Choose the amount column."));
+
+        // Successes report nothing.
+        session.loadSample();
+        session.run();
+        session.loadInput("gl", kJournal, "journal.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(problems.count(), 3);
+    }
+
     void aLoadThatCompletesAfterStartOverOrSampleIsDropped() {
         GatedReader gated;
         ToolSession session(ledgerlintTool(), gated.reader());

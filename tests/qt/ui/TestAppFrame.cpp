@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -39,6 +40,7 @@ using namespace ui_test;
 
 namespace {
 
+constexpr int kRingClearance = 10;  // logical pixels: the focus ring and its rounded corners
 const QByteArray kVersionPath = "/downloads/ledgerlint.version";
 const QByteArray kJournal =
     "entry,date,account,description,amount,user\n"
@@ -300,6 +302,67 @@ private slots:
                 before("option-threshold", "runButton"));
         QVERIFY(before("reportButton", "exportCsvButton") && before("exportCsvButton", "chip-high") &&
                 before("chip-medium", "segment-0") && before("segment-1", "searchField"));
+    }
+
+    void workUnderWayShowsUnderTheTopBarInBothLayouts() {
+        QProgressBar* strip = frame_->home()->busyStrip();
+        QVERIFY(!strip->isVisible());
+        session_->loadSample();
+        for (const int width : {1280, 800}) {
+            frame_->resize(width, 720);
+            session_->run();
+            QVERIFY(strip->isVisible());
+            QVERIFY(strip->y() < frame_->home()->toolPage()->y());
+            QCOMPARE(strip->width(), frame_->home()->width());
+            QVERIFY(settle(*session_));
+            QVERIFY(!strip->isVisible());
+            frame_->closeResultsPage();
+        }
+        FileDialog::instance().setNextFileName(writeFile(files_, "journal.csv", kJournal));
+        QTest::keyClick(frame_.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(strip->isVisible());
+        QVERIFY(settle(*session_));
+        QVERIFY(!strip->isVisible());
+    }
+
+    void tabGoesThroughTheTopBarInScreenOrder() {
+        QWidget* language = toolButton("languageButton");
+        language->setFocus();
+        QVERIFY(language->hasFocus());
+        QTest::keyClick(language, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button("sampleButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toolButton("startOverButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), language);
+    }
+
+    void aFocusedButtonIsMarkedOnlyAtItsEdge_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"chooseFileButton", "runButton", "sampleButton", "startOverButton", "languageButton"}) {
+            QTest::newRow(name) << name;
+        }
+    }
+
+    // The ring the theme draws, not also the style's dotted frame around the label.
+    void aFocusedButtonIsMarkedOnlyAtItsEdge() {
+        QFETCH(QString, name);
+        session_->loadSample();
+        QApplication::setActiveWindow(frame_.get());
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        auto* control = frame_->findChild<QAbstractButton*>(name);
+        QVERIFY(control && control->isVisible());
+        frame_->home()->toolPage()->inputCards().front()->chooseButton()->setFocus(Qt::TabFocusReason);
+        if (control->hasFocus()) frame_->home()->toolPage()->runButton()->setFocus(Qt::TabFocusReason);
+        const QImage plain = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        QVERIFY(plain != focused);
+        // Inside the ring and clear of its rounded corners.
+        const QRect inside = control->rect().adjusted(kRingClearance, 3, -kRingClearance, -3);
+        QVERIFY(focused.copy(inside) == plain.copy(inside));
     }
 
     void theThemeFollowsTheSystemAndBlendsOverTwoHundredMilliseconds() {

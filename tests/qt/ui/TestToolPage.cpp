@@ -3,12 +3,17 @@
 #include <memory>
 #include <semaphore>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
@@ -30,6 +35,8 @@ const QByteArray kJournal =
     "entry,date,account,description,amount,user\n"
     "JE-1,2026-10-03,6100 Rent,Office rent,5000.00,clerk_a\n"
     "JE-2,2026-10-05,6400 Consulting,Advisory fee,9990.00,clerk_b\n";
+// A header far wider than the card.
+const QByteArray kLongHeader = "amount," + QByteArray(300, 'x') + "\n12.50,a\n";
 // No header that maps to the amount: the required drop-down shows its first column.
 const QByteArray kWithoutAmount =
     "Posting Date,Reference,Sum\n"
@@ -46,6 +53,24 @@ struct GatedReader {
         };
     }
 };
+
+// One notch of the wheel away from the user, over the middle of `widget`, as the window system
+// delivers it: to the widget under the pointer, and on to its parents while they ignore it.
+void turnWheelDown(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As QTest sends its key events: straight to notify(), which keeps the event spontaneous.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+// True when all of `widget` lies inside the page's visible area.
+bool isInView(const ToolPage* page, const QWidget* widget) {
+    const QRect area = page->viewport()->rect();
+    const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
+    return area.contains(shown);
+}
 
 // The page in a window of its own, with the window's transient bar.
 struct PageWindow {
@@ -75,6 +100,8 @@ private slots:
         reader_ = std::make_unique<GatedReader>();
         session_ = std::make_unique<ToolSession>(ledgerlintTool(), reader_->reader());
         screen_ = std::make_unique<PageWindow>(*session_);
+        QApplication::setActiveWindow(&screen_->window);
+        QVERIFY(QTest::qWaitForWindowActive(&screen_->window));
         QVERIFY(files_.isValid());
     }
 
@@ -225,19 +252,162 @@ private slots:
 
     void thePickersSizeCheckLetsTheLimitItselfThrough() {
         const QString atLimit = writeFileOfSize(files_, "at-limit.csv", kIntakeMaxBytes);
-        const auto picked = readPickedFile(atLimit, kIntakeMaxBytes);
-        QVERIFY(picked);
-        QCOMPARE(picked->bytes.size(), kIntakeMaxBytes);
-        QCOMPARE(picked->name, QString("at-limit.csv"));
+        QCOMPARE(checkPickedFile(atLimit, kIntakeMaxBytes).name, QString("at-limit.csv"));
+        const auto bytes = readPickedBytes(atLimit, kIntakeMaxBytes);
+        QVERIFY(bytes);
+        QCOMPARE(bytes->size(), kIntakeMaxBytes);
 
         const QString overLimit = writeFileOfSize(files_, "over-limit.csv", kIntakeMaxBytes + 1);
         try {
-            readPickedFile(overLimit, kIntakeMaxBytes);
-            QFAIL("a file one byte over the limit was read");
+            checkPickedFile(overLimit, kIntakeMaxBytes);
+            QFAIL("a file one byte over the limit was accepted");
         } catch (const ImportError& error) {
             QCOMPARE(QString::fromStdString(error.message()), QString("The file is larger than 20 MB."));
         }
-        QVERIFY(!readPickedFile(files_.filePath("missing.csv"), kIntakeMaxBytes));
+        QVERIFY(!readPickedBytes(files_.filePath("missing.csv"), kIntakeMaxBytes));
+    }
+
+    void aWheelOverAFieldWithoutFocusScrollsThePageAndChangesNothing_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("column drop-down") << "option-amount";
+        QTest::newRow("optional column drop-down") << "option-desc";
+        QTest::newRow("number field") << "option-threshold";
+    }
+
+    void aWheelOverAFieldWithoutFocusScrollsThePageAndChangesNothing() {
+        QFETCH(QString, editor);
+        screen_->window.resize(440, 320);
+        session_->loadSample();
+        ToolPage* page = screen_->page;
+        auto* field = page->findChild<QWidget*>(editor);
+        QVERIFY(field);
+        page->ensureWidgetVisible(field);
+        QApplication::processEvents();
+        page->runButton()->setFocus();
+        const ValuesById values = session_->values();
+        const int scrolled = page->verticalScrollBar()->value();
+        QVERIFY(scrolled < page->verticalScrollBar()->maximum());
+
+        turnWheelDown(field);
+        QCOMPARE(session_->values(), values);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(page->verticalScrollBar()->value() > scrolled);
+        if (auto* box = qobject_cast<QComboBox*>(field)) {
+            QCOMPARE(box->currentData().toString().toStdString(), values.at(box->objectName().mid(7).toStdString()));
+        }
+    }
+
+    void aFocusedDropDownStillTakesTheWheel() {
+        session_->loadSample();
+        auto* date = child<QComboBox>(screen_->page, "option-date");
+        date->setFocus();
+        QVERIFY(date->hasFocus());
+        turnWheelDown(date);
+        QCOMPARE(session_->values().at("date"), std::string("account"));
+    }
+
+    void theFieldsShowTheValuesAChangeFromElsewhereGaveTheSession_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("sample") << "sample";
+        QTest::newRow("start over") << "start over";
+        QTest::newRow("load") << "load";
+    }
+
+    void theFieldsShowTheValuesAChangeFromElsewhereGaveTheSession() {
+        QFETCH(QString, change);
+        FileDialog::instance().setNextFileName(writeFile(files_, "journal.csv", kJournal));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        auto* limit = child<QLineEdit>(screen_->page, "option-threshold");
+        limit->setFocus();
+        limit->selectAll();
+        QTest::keyClicks(limit, "7500");
+        auto* date = child<QComboBox>(screen_->page, "option-date");
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Home);
+        QCOMPARE(session_->values().at("date"), std::string());
+
+        if (change == "sample") {
+            session_->loadSample();
+        } else if (change == "start over") {
+            session_->startOver();
+        } else {
+            // The same columns again: "(none)" is no column, so the mapping takes "date" afresh.
+            FileDialog::instance().setNextFileName(writeFile(files_, "again.csv", kJournal));
+            QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+            QVERIFY(settle(*session_));
+        }
+        QCOMPARE(limit->text().toStdString(), session_->values().at("threshold"));
+        if (change == "load") QCOMPARE(limit->text(), QString("7500"));
+        else QCOMPARE(limit->text(), QString("5000"));
+        if (auto* shown = child<QComboBox>(screen_->page, "option-date")) {
+            QCOMPARE(shown->currentData().toString().toStdString(), session_->values().at("date"));
+            QCOMPARE(shown->currentText(), QString("date"));
+        }
+    }
+
+    void aLongHeaderIsCutInTheListInsteadOfWideningIt() {
+        FileDialog::instance().setNextFileName(writeFile(files_, "wide.csv", kLongHeader));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        auto* amount = child<QComboBox>(screen_->page, "option-amount");
+        QVERIFY(amount->fontMetrics().horizontalAdvance(amount->itemText(1)) > amount->width());
+        amount->showPopup();
+        QWidget* list = amount->view()->window();
+        QVERIFY(list->isVisible());
+        QVERIFY2(list->width() <= amount->width(), qPrintable(QString::number(list->width())));
+        QCOMPARE(list->mapToGlobal(QPoint(0, 0)).x(), amount->mapToGlobal(QPoint(0, 0)).x());
+        QCOMPARE(amount->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        amount->hidePopup();
+    }
+
+    void aProblemScrollsTheErrorBannerIntoViewInItsPlace() {
+        screen_->window.resize(440, 360);
+        session_->loadSample();
+        ToolPage* page = screen_->page;
+        auto* banner = child<QWidget>(page, "errorBanner");
+        FileDialog::instance().setNextFileName(writeFile(files_, "empty.csv", QByteArray()));
+        QTest::mouseClick(child<QPushButton>(page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QVERIFY(banner->isVisible());
+        QTRY_VERIFY(isInView(page, banner));
+        // Still between the options and the run button.
+        QVERIFY(banner->y() > child<QWidget>(page, "optionCard")->y());
+        QVERIFY(banner->y() < page->runButton()->y());
+
+        // The same sentence once more, after the user scrolled away, comes into view again.
+        page->verticalScrollBar()->setValue(0);
+        QVERIFY(!isInView(page, banner));
+        session_->setValue("amount", "");
+        session_->run();
+        QVERIFY(settle(*session_));
+        QTRY_VERIFY(isInView(page, banner));
+        page->verticalScrollBar()->setValue(0);
+        session_->run();
+        QVERIFY(settle(*session_));
+        QTRY_VERIFY(isInView(page, banner));
+    }
+
+    void aLimitReadDifferentlyFromWhatWasTypedIsEchoed_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("echo");
+        QTest::newRow("as typed") << "7500" << QString();
+        QTest::newRow("German thousands") << "5.000" << "Value used: 5";
+        QTest::newRow("comma") << "4999,5" << "Value used: 4,999.50";
+        QTest::newRow("unreadable") << "five" << "Value used: 5,000";
+    }
+
+    void aLimitReadDifferentlyFromWhatWasTypedIsEchoed() {
+        QFETCH(QString, typed);
+        QFETCH(QString, echo);
+        auto* limit = child<QLineEdit>(screen_->page, "option-threshold");
+        auto* shown = child<QLabel>(screen_->page, "optionEcho");
+        QVERIFY(!shown->isVisibleTo(screen_->page));
+        limit->setFocus();
+        limit->selectAll();
+        QTest::keyClicks(limit, typed);
+        QCOMPARE(shown->isVisibleTo(screen_->page), !echo.isEmpty());
+        if (!echo.isEmpty()) QCOMPARE(shown->text(), echo);
     }
 
 private:
