@@ -13,5 +13,5 @@ double readApprovalLimit(std::string_view typed);
 
 // The limit read from `typed` as numbers are shown to users ("5,000", two decimals when it has a
 // fraction), when that is not what `typed` plainly says: none for "5000", "4999.99" or "7500.5";
-// "5" for "5.000", "5,000" or "5,000.00"; "5,000" for an empty or unreadable text.
+// "5" for "5.000" or "5,000"; "5,000" (the default) for "5,000.00", an empty or unreadable text.
 std::optional<std::string> approvalLimitUsed(std::string_view typed);

@@ -1,6 +1,6 @@
 // How the widgets look in a theme: a palette for Qt's own drawing and one style sheet for the
-// cards, buttons, chips and fields, keyed by object names and the "kind"/"role"/"tone" properties
-// the widgets set.
+// cards, buttons, chips and fields (assets/style/app.qss, compiled in, with the theme's colours
+// filled in by name), keyed by object names and the "kind"/"role"/"tone" properties the widgets set.
 #pragma once
 
 #include <QPalette>

@@ -102,7 +102,7 @@ void InputCard::chooseFile() {
 }
 
 void InputCard::loadFile(const QString& path) {
-    intake([&path] { return std::optional<PickedFile>(checkPickedFile(path, kIntakeMaxBytes)); });
+    intake([&path] { return checkPickedFile(path, kIntakeMaxBytes); });
 }
 
 void InputCard::intake(const std::function<std::optional<PickedFile>()>& pick) {

@@ -14,12 +14,11 @@ const QString kTablePatterns = QStringLiteral(" (*.csv *.tsv *.txt *.xlsx)");
 
 }  // namespace
 
-PickedFile checkPickedFile(const QString& path, std::size_t maxBytes) {
+std::optional<PickedFile> checkPickedFile(const QString& path, std::size_t maxBytes) {
     const QFileInfo info(path);
-    // A size that cannot be read skips the check; the reader checks the bytes again.
-    if (info.exists() && static_cast<std::size_t>(info.size()) > maxBytes) {
-        throw ImportError(fileTooLargeMessage(maxBytes));
-    }
+    if (!info.isFile() || !info.isReadable()) return std::nullopt;
+    // The reader checks the bytes again, should the file grow before it is read.
+    if (static_cast<std::size_t>(info.size()) > maxBytes) throw ImportError(fileTooLargeMessage(maxBytes));
     return PickedFile{path, info.fileName()};
 }
 

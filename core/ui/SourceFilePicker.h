@@ -16,8 +16,9 @@ struct PickedFile {
     QString name;  // without its folder
 };
 
-// The file at `path`. Fails with ImportError when the file system reports more than `maxBytes`.
-PickedFile checkPickedFile(const QString& path, std::size_t maxBytes);
+// The file at `path`; nothing when it is not a readable file (removed or locked after it was
+// chosen). Fails with ImportError when the file system reports more than `maxBytes`.
+std::optional<PickedFile> checkPickedFile(const QString& path, std::size_t maxBytes);
 
 // The file's bytes, on any thread: at most one byte past `maxBytes`, so that the reader refuses a
 // file that grew since it was checked; nothing when it cannot be read (removed or locked).

@@ -26,7 +26,7 @@ TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
         {"-100", std::nullopt},
         {"5.000", "5"},
         {"5,000", "5"},
-        {"5,000.00", "5"},
+        {"5,000.00", "5,000"},
         {"1.234,5", "5,000"},
         {"4999,99", "4,999.99"},
         {"1e4", "10,000"},

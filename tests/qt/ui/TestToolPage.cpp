@@ -252,7 +252,7 @@ private slots:
 
     void thePickersSizeCheckLetsTheLimitItselfThrough() {
         const QString atLimit = writeFileOfSize(files_, "at-limit.csv", kIntakeMaxBytes);
-        QCOMPARE(checkPickedFile(atLimit, kIntakeMaxBytes).name, QString("at-limit.csv"));
+        QCOMPARE(checkPickedFile(atLimit, kIntakeMaxBytes)->name, QString("at-limit.csv"));
         const auto bytes = readPickedBytes(atLimit, kIntakeMaxBytes);
         QVERIFY(bytes);
         QCOMPARE(bytes->size(), kIntakeMaxBytes);
@@ -264,6 +264,7 @@ private slots:
         } catch (const ImportError& error) {
             QCOMPARE(QString::fromStdString(error.message()), QString("The file is larger than 20 MB."));
         }
+        QVERIFY(!checkPickedFile(files_.filePath("missing.csv"), kIntakeMaxBytes));
         QVERIFY(!readPickedBytes(files_.filePath("missing.csv"), kIntakeMaxBytes));
     }
 
