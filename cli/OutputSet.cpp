@@ -10,25 +10,16 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "cli/TemporaryName.h"
+
 namespace {
 
 // mkstemp replaces these trailing letters with as many letters or digits.
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
+static_assert(kUniqueSuffix.size() == kTemporarySuffixLength);
 
 [[noreturn]] void fail(const std::filesystem::path& path, int error) {
     throw std::runtime_error("Could not write " + path.string() + ": " + std::strerror(error) + ".");
-}
-
-bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-// The temporary name of an output file: "." + its name + "." + mkstemp's six letters or digits.
-bool isTemporaryNameOf(std::string_view candidate, std::string_view fileName) {
-    if (candidate.size() != 1 + fileName.size() + 1 + kUniqueSuffix.size()) return false;
-    if (candidate[0] != '.' || candidate.substr(1, fileName.size()) != fileName) return false;
-    if (candidate[1 + fileName.size()] != '.') return false;
-    for (const char c : candidate.substr(candidate.size() - kUniqueSuffix.size()))
-        if (!isLetterOrDigit(c)) return false;
-    return true;
 }
 
 // A run holds a lock on each of its temporary files while it lives; the lock dies with the

@@ -1,27 +1,23 @@
 // ledgerlint-cli: reads a journal exactly as the program does, maps its columns, runs the tests
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
 #include <system_error>
 
 #include "BuildSettings.h"
+#include "cli/ChosenFile.h"
 #include "cli/CliArguments.h"
+#include "cli/CliFailure.h"
 #include "cli/JsonOutput.h"
 #include "cli/OutputSet.h"
+#include "cli/ProcessStart.h"
 #include "cli/TerminalText.h"
 #include "cli/TextOutput.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
-#include "core/import/WholeFileRead.h"
+#include "core/platform/Utf8Path.h"
 #include "core/results/CsvExport.h"
 #include "core/results/HtmlReport.h"
 #include "core/session/AnalysisError.h"
@@ -39,13 +35,6 @@ constexpr int kExitUsage = 2;
 // The words the program uses when memory runs out.
 constexpr const char* kOutOfMemory = "Could not analyze this file: there is not enough memory.";
 
-// A failure that is not the system's own sentence: the file could not be opened, an output not
-// written.
-class CliFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 std::vector<std::string> columnOptionIds(const ToolDefinition& tool) {
     std::vector<std::string> ids;
     for (const auto& option : tool.options)
@@ -53,44 +42,11 @@ std::vector<std::string> columnOptionIds(const ToolDefinition& tool) {
     return ids;
 }
 
-// Closes a descriptor however the reading ends.
-struct OpenFile {
-    int fd;
-    ~OpenFile() { ::close(fd); }
-};
-
-// The size is checked before the file is read, as the program's file dialog does. The bytes are
-// read into memory of their own rather than mapped: the table refers to them for as long as it
-// lives, and a file cut short on disk meanwhile must not reach them.
-SharedBytes readChosenFile(const fs::path& path) {
-    std::error_code error;
-    const auto status = fs::status(path, error);
-    if (error || !fs::exists(status)) throw CliFailure("Cannot open " + path.string() + ": no such file.");
-    if (fs::is_directory(status)) throw CliFailure("Cannot open " + path.string() + ": it is a folder.");
-    const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) throw CliFailure("Cannot open " + path.string() + ": " + std::strerror(errno) + ".");
-    // Not a regular file (a pipe, a device): no size to check, read until its end.
-    std::size_t size = 0;
-    struct stat info {};
-    if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        size = static_cast<std::size_t>(info.st_size);
-        if (size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
-    }
-    const auto readSome = [&](char* buffer, std::size_t count) {
-        while (true) {
-            const ssize_t n = ::read(file.fd, buffer, count);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(errno) + ".");
-        }
-    };
-    return readWholeFile(readSome, size, kIntakeMaxBytes);
-}
-
 void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const fs::path& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error || !fs::is_directory(dir))
-        throw CliFailure("Cannot create the folder " + dir.string() + ".");
+        throw CliFailure("Cannot create the folder " + utf8FromPath(dir) + ".");
     try {
         OutputSet outputs(dir);
         for (const auto& table : result.tables) outputs.add(csvFileName(tool.id, table.title()), csvText(table));
@@ -108,9 +64,9 @@ int run(const CliArguments& args) {
     if (args.sample) {
         tables = readSampleTables(tool);
     } else {
-        const fs::path path(*args.file);
+        const fs::path path = pathFromUtf8(*args.file);
         tables[slotId] = std::make_shared<const SourceTable>(
-            readSourceTable(readChosenFile(path), path.filename().string(), kIntakeMaxBytes));
+            readSourceTable(readChosenFile(path), utf8FromPath(path.filename()), kIntakeMaxBytes));
     }
     const SourceTable& table = *tables.at(slotId);
     if (args.dumpTable) {
@@ -127,7 +83,7 @@ int run(const CliArguments& args) {
     if (args.threshold) values[kApprovalLimitOptionId] = *args.threshold;
 
     const AnalysisResult result = tool.analyze(tables, values);
-    if (args.outDir) writeOutputs(tool, result, *args.outDir);
+    if (args.outDir) writeOutputs(tool, result, pathFromUtf8(*args.outDir));
     if (args.json) {
         std::cout << resultJson(result) << '\n';
     } else {
@@ -143,8 +99,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const ToolDefinition& tool = ledgerlintTool();
     try {
-        const CliArguments args =
-            parseCliArguments(std::vector<std::string>(argv + 1, argv + argc), columnOptionIds(tool));
+        const CliArguments args = parseCliArguments(startProcess(argc, argv), columnOptionIds(tool));
         if (args.help) {
             std::cout << usageText();
             return kExitRun;

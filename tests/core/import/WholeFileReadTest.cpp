@@ -1,6 +1,5 @@
 #include "core/import/WholeFileRead.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,13 +68,16 @@ TEST(WholeFileRead, AFileCutShortGivesWhatWasReadAndKeepsIt) {
     const fs::path path = fs::temp_directory_path() / ("ledgerlint-whole-file-" + std::to_string(::getpid()));
     const std::string bytes = text(3 << 20);
     std::ofstream(path, std::ios::binary) << bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open());
     fs::resize_file(path, 1 << 20);
     const SharedBytes read = readWholeFile(
-        [fd](char* buffer, std::size_t count) { return static_cast<std::size_t>(::read(fd, buffer, count)); },
+        [&file](char* buffer, std::size_t count) {
+            file.read(buffer, static_cast<std::streamsize>(count));
+            return static_cast<std::size_t>(file.gcount());
+        },
         bytes.size(), 20 << 20);
-    ::close(fd);
+    file.close();
     fs::resize_file(path, 0);
     std::ofstream(path, std::ios::binary) << "other";
     EXPECT_EQ(read.view(), bytes.substr(0, 1 << 20));

@@ -1,0 +1,147 @@
+// ledgerlint-cli end to end, where the test needs POSIX itself: a lock held by a live run, a limit
+// on the address space, control characters in a file name (Windows allows none), watching the
+// child's open files in /proc.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "TestFiles.h"
+#include "cli/CliFixture.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the process has `path` open or mapped, as /proc tells.
+bool holdsFile(pid_t pid, const fs::path& path) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::ifstream maps(proc / "maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with(path.string())) return true;
+    std::error_code error;
+    for (fs::directory_iterator it(proc / "fd", error), end; !error && it != end; it.increment(error))
+        if (std::error_code gone; fs::read_symlink(it->path(), gone) == path) return true;
+    return false;
+}
+
+class CliPosixTest : public CliTest {
+protected:
+    // The CLI with its address space limited to `kibibytes`, so its allocations fail past that.
+    CliRun runWithMemoryLimit(std::size_t kibibytes, std::vector<std::string> args) {
+        args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
+                                   LEDGERLINT_CLI_PATH});
+        return runCommand(std::move(args));
+    }
+};
+
+}  // namespace
+
+TEST_F(CliPosixTest, TemporaryFilesOfAnEndedRunAreRemovedAndOnlyThose) {
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    const std::vector<std::string> abandoned = {".ledgerlint-report.html.Ab12Cd", ".ledgerlint-flagged-entries.csv.000000"};
+    const std::vector<std::string> kept = {".ledgerlint-report.html.Ab12C", ".ledgerlint-report.html.Ab12Cd.bak",
+                                           ".ledgerlint-report.html.Ab-2Cd", "ledgerlint-report.html.Ab12Cd",
+                                           ".other-report.html.Ab12Cd", ".ledgerlint-report.html.held01"};
+    for (const auto& name : abandoned) std::ofstream(out / name) << "left by a killed run";
+    for (const auto& name : kept) std::ofstream(out / name) << "not ours to remove";
+    // A temporary file that a live run holds stays.
+    const int held = ::open((out / ".ledgerlint-report.html.held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const CliRun run = this->run({"--sample", "--out", out.string()});
+    ::close(held);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& name : abandoned) EXPECT_FALSE(fs::exists(out / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(readFileBytes(out / name), "not ours to remove") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kept.size() + 3));
+}
+
+
+TEST_F(CliPosixTest, RunningOutOfMemoryIsOneClearSentence) {
+    // The program starts in less than half the limit; the table of this file and its JSON text
+    // need more than the whole of it.
+    constexpr std::size_t kLimitKiB = 16 * 1024;
+    ASSERT_EQ(runWithMemoryLimit(kLimitKiB, {"--sample"}).exitCode, 0);
+    std::string journal = "id,amount,memo\n";
+    for (int i = 0; journal.size() < 3'000'000; ++i)
+        journal += "JE-" + std::to_string(i) + "," + std::to_string(i % 997) + ".25,memo of entry " + std::to_string(i) + "\n";
+    const CliRun run = runWithMemoryLimit(kLimitKiB, {writeInput("j.csv", journal).string(), "--dump-table"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Could not analyze this file: there is not enough memory.\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliPosixTest, ControlCharactersFromTheFileReachTheTerminalEscapedAndTheExportsAsTheyAre) {
+    // Clear the screen, set the window title, a C1 control sequence introducer and DEL.
+    const std::string id = "JE\x1b[2J\x1b]0;owned\x07\xc2\x9b" "5m\x7f";
+    const fs::path input = writeInput("j\x1b[1m.csv", "id,amount,memo\n" + id + ",5000,plug\n");
+    const fs::path out = dir_ / "out";
+    const CliRun text = this->run({input.string(), "--out", out.string()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("File: j\\x1b[1m.csv,"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("JE\\x1b[2J\\x1b]0;owned\\x07\\u009b5m\\x7f"), std::string::npos) << text.out;
+    for (const std::string_view control : {"\x1b", "\x07", "\xc2\x9b", "\x7f"})
+        EXPECT_EQ(text.out.find(control), std::string::npos);
+    EXPECT_NE(readFileBytes(out / "ledgerlint-flagged-entries.csv").find(id), std::string::npos);
+
+    const CliRun json = this->run({input.string(), "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("JE\\u001b[2J\\u001b]0;owned\\u0007\\u009b5m\\u007f"), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["tables"][0]["rows"][0][1], id);
+
+    const CliRun failure = this->run({input.string(), "--map", "desc=no\x1b]0;t\x07"});
+    EXPECT_EQ(failure.exitCode, 2);
+    EXPECT_EQ(failure.err, "\"no\\x1b]0;t\\x07\" is not a column of j\\x1b[1m.csv.\nTry ledgerlint-cli --help.\n");
+}
+
+// A fault once mended: the file was mapped, and when it shrank while the program still read its
+// text, the process died of SIGBUS without a word.
+TEST_F(CliPosixTest, AFileCutShortWhileItIsReadGivesTheDataReadOrASentenceNeverASignal) {
+    std::string journal = "amount,memo\n";
+    for (int i = 0; i < 150000; ++i) journal += std::to_string(1000 + i % 7919) + ".25,entry " + std::to_string(i) + "\n";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const fs::path input = writeInput("shrinking.csv", journal);
+        std::string cli = LEDGERLINT_CLI_PATH;
+        std::string in = input.string();
+        std::string outDir = (dir_ / "out").string();
+        std::string outFlag = "--out";
+        char* argv[] = {cli.data(), in.data(), outFlag.data(), outDir.data(), nullptr};
+        const fs::path errPath = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Cut the file short as soon as the program holds it, whenever that is.
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (holdsFile(pid, input)) {
+                fs::resize_file(input, journal.size() / 3);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        const std::string err = readFileBytes(errPath);
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.ends_with(".\n")) << err;
+        }
+    }
+}
