@@ -11,8 +11,7 @@ std::string_view SourceRow::valueOf(std::string_view key) const {
 
 SourceTable::SourceTable(std::string fileName, std::optional<std::string> sheetName,
                          std::vector<std::string> headers, std::vector<std::string> columns,
-                         SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells,
-                         std::vector<std::uint32_t> rowStarts)
+                         SharedBytes sourceText, OwnText ownText, CellList cells, RowStarts rowStarts)
     : fileName_(std::move(fileName)),
       sheetName_(std::move(sheetName)),
       headers_(std::move(headers)),

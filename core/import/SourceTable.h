@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/platform/LargeAllocation.h"
 #include "core/text/SharedBytes.h"
 
 class SourceTable;
@@ -39,11 +40,14 @@ public:
         std::uint32_t length;
     };
     static constexpr std::uint32_t kOwnTextBit = 0x80000000u;
+    // A table's big arrays are filled once, front to back: large blocks, few page faults.
+    using CellList = std::vector<CellSpan, LargeAllocator<CellSpan>>;
+    using RowStarts = std::vector<std::uint32_t, LargeAllocator<std::uint32_t>>;
+    using OwnText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
     SourceTable(std::string fileName, std::optional<std::string> sheetName,
                 std::vector<std::string> headers, std::vector<std::string> columns,
-                SharedBytes sourceText, std::string ownText, std::vector<CellSpan> cells,
-                std::vector<std::uint32_t> rowStarts);
+                SharedBytes sourceText, OwnText ownText, CellList cells, RowStarts rowStarts);
 
     const std::string& fileName() const { return fileName_; }
     const std::optional<std::string>& sheetName() const { return sheetName_; }
@@ -70,9 +74,9 @@ private:
     std::vector<std::string> headers_;
     std::vector<std::string> columns_;
     SharedBytes sourceText_;
-    std::string ownText_;
-    std::vector<CellSpan> cells_;
-    std::vector<std::uint32_t> rowStarts_;  // index in cells_ of each row's first cell, then the end
+    OwnText ownText_;
+    CellList cells_;
+    RowStarts rowStarts_;  // index in cells_ of each row's first cell, then the end
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }

@@ -43,9 +43,9 @@ private:
     std::size_t recordsHint_ = 0;
     std::vector<std::string> headers_;
     SharedBytes source_;
-    std::string ownText_;
-    std::vector<SourceTable::CellSpan> cells_;
-    std::vector<std::uint32_t> rowStarts_;  // index of each row's first cell, and the end
+    SourceTable::OwnText ownText_;
+    SourceTable::CellList cells_;
+    SourceTable::RowStarts rowStarts_;  // index of each row's first cell, and the end
 };
 
 SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,

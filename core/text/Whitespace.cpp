@@ -54,7 +54,7 @@ std::size_t whitespaceLengthBefore(std::string_view text, std::size_t end) {
     return 0;
 }
 
-std::string_view trimText(std::string_view text) {
+std::string_view trimWhitespace(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (std::size_t n = whitespaceLengthAt(text, begin)) begin += n;
