@@ -15,12 +15,13 @@ constexpr int kFractionDecimals = 2;
 double readApprovalLimit(std::string_view typed) {
     std::string text(typed);
     std::replace(text.begin(), text.end(), ',', '.');
-    return parseDecimal(text).value_or(kDefaultApprovalLimit);
+    // A limit that overflows was not read either: infinity would switch the test off.
+    const std::optional<double> limit = parseDecimal(text);
+    return limit && std::isfinite(*limit) ? *limit : kDefaultApprovalLimit;
 }
 
 std::optional<std::string> approvalLimitUsed(std::string_view typed) {
     const double limit = readApprovalLimit(typed);
-    if (!std::isfinite(limit)) return std::nullopt;
     const std::string shown = formatNumber(limit, limit == std::trunc(limit) ? 0 : kFractionDecimals);
     std::string plain = shown;
     std::erase(plain, ',');

@@ -8,7 +8,7 @@
 
 inline constexpr double kDefaultApprovalLimit = 5000;
 
-// "," counts as the decimal point; a text that does not read as a number gives the default.
+// "," counts as the decimal point; a text that does not read as a finite number gives the default.
 double readApprovalLimit(std::string_view typed);
 
 // The limit read from `typed` as numbers are shown to users ("5,000", two decimals when it has a

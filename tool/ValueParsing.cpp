@@ -180,7 +180,7 @@ std::optional<std::optional<year_month_day>> dayMonthWordYear(std::string_view t
 std::optional<year_month_day> scanDateWords(std::string_view text) {
     int month = 0;
     int day = 0;
-    int year = 0;
+    std::optional<int> year;  // the first four-digit number, even 0000, which makes no date
     std::size_t i = 0;
     while (i < text.size()) {
         const auto isSeparator = [&](std::size_t at) {
@@ -209,11 +209,11 @@ std::optional<year_month_day> scanDateWords(std::string_view text) {
             lowerSuffix != "th")
             continue;
         const int n = valueOfDigits(token.substr(0, digits));
-        if (digits == 4 && year == 0) year = n;
+        if (digits == 4 && !year) year = n;
         else if (n >= 1 && n <= 31 && day == 0) day = n;
     }
-    if (month == 0 || day == 0 || year == 0) return std::nullopt;
-    return makeDate(year, month, day);
+    if (month == 0 || day == 0 || !year) return std::nullopt;
+    return makeDate(*year, month, day);
 }
 
 // Fixed-point digits of |value|, rounded to nearest with exact halves upward. to_chars rounds

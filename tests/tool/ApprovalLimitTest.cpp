@@ -33,6 +33,8 @@ TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
         {"12000.000", "12,000"},
         {"", "5,000"},
         {"abc", "5,000"},
+        {"1e999", "5,000"},
+        {"-1e999", "5,000"},
     };
     for (const auto& [typed, shown] : cases) EXPECT_EQ(approvalLimitUsed(typed), shown) << typed;
 }

@@ -224,6 +224,28 @@ TEST(EntryTests, DayFirstOrMonthFirstFollowsTheWholeColumn) {
     EXPECT_EQ(signalsOfRow(analyzeCsv("amount,date\n1,03/10/2026\n1,10/13/2026\n"), 2), "");
 }
 
+// Values that overflow or name year 0 read as nothing: the date is no date, the limit the default.
+TEST(EntryTests, ValuesThatCannotBeReadCountAsAbsent) {
+    const struct {
+        const char* date;
+        const char* limit;
+        const char* signals;
+    } cases[] = {
+        {"Oct 4 2026", "5000", "Just below 5,000 approval limit; Posted on a weekend"},
+        {"Oct 4 0000 2026", "5000", "Just below 5,000 approval limit"},
+        {"0000 Oct 4 2026", "5000", "Just below 5,000 approval limit"},
+        {"Oct 4 2026 0000", "5000", "Just below 5,000 approval limit; Posted on a weekend"},
+        {"", "1e999", "Just below 5,000 approval limit"},
+        {"", "-1e999", "Just below 5,000 approval limit"},
+        {"", "1e308", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " | " + c.limit);
+        const std::string csv = std::string("amount,date\n4800,\"") + c.date + "\"\n";
+        EXPECT_EQ(signalsOfRow(analyzeCsv(csv, {{"threshold", c.limit}}), 2), c.signals);
+    }
+}
+
 // Large journals are tested in row ranges on several threads; the result must not show it.
 TEST(EntryTests, ALargeJournalGivesTheSameSignalsInRowOrder) {
     std::string csv = "account,amount,description,user\n";
