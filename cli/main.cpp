@@ -2,6 +2,7 @@
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <new>
 #include <system_error>
@@ -49,8 +50,10 @@ void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, cons
         throw CliFailure("Cannot create the folder " + utf8FromPath(dir) + ".");
     try {
         OutputSet outputs(dir);
+        // The report is built on a second core while the CSV files are built and written here.
+        auto report = std::async(std::launch::async, [&] { return reportHtml(result, tool.title); });
         for (const auto& table : result.tables) outputs.add(csvFileName(tool.id, table.title()), csvText(table));
-        outputs.add(reportFileName(tool.id), reportHtml(result, tool.title));
+        outputs.add(reportFileName(tool.id), report.get());
         outputs.commit();
     } catch (const std::runtime_error& failure) {
         throw CliFailure(failure.what());

@@ -3,7 +3,11 @@
 #include "tool/EntryAnalysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <future>
+#include <iterator>
+#include <limits>
 
 #include "core/session/AnalysisError.h"
 #include "tool/ApprovalLimit.h"
@@ -25,21 +29,12 @@ double approvalLimitOf(const ValuesById& values) {
     return readApprovalLimit(optionValue(values, kApprovalLimitOptionId));
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) text += separator;
-        text += texts[i];
-    }
-    return text;
-}
-
 // A flagged row's signal texts, in the order the signals were added.
-std::vector<std::string> textsOf(const Journal& journal, const RowSignals& signals, std::uint32_t row,
-                                 const std::string& limitText) {
+void appendTextsOf(std::string& out, std::string_view separator, const Journal& journal, const RowSignals& signals,
+                   std::uint32_t row, const std::string& limitText) {
     const JournalColumns& col = journal.columns();
-    return signalTexts(signals.of(row), limitText, journal.cell(row, col.desc), signals.duplicateOf(row),
-                       journal.cell(row, col.user));
+    appendSignalTexts(out, separator, signals.of(row), limitText, journal.cell(row, col.desc),
+                      signals.duplicateOf(row), journal.cell(row, col.user));
 }
 
 ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signals,
@@ -53,11 +48,16 @@ ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signal
             textBound += 2 * journal.cell(i, column).size();  // the user's name may be quoted again
     }
     table.reserve(flaggedOrder.size(), textBound);
+    std::string texts;
+    char rowNumber[std::numeric_limits<int>::digits10 + 2];
     for (const std::uint32_t i : flaggedOrder) {
-        const std::string rowNumber = std::to_string(journal.table().row(i).rowNumber());
-        table.addRow({rowNumber, journal.cell(i, col.id), journal.cell(i, col.date), journal.cell(i, col.account),
-                      journal.cell(i, col.amount), journal.cell(i, col.user),
-                      joined(textsOf(journal, signals, i, limitText), "; ")},
+        const auto written = std::to_chars(std::begin(rowNumber), std::end(rowNumber),
+                                           journal.table().row(i).rowNumber());
+        texts.clear();
+        appendTextsOf(texts, "; ", journal, signals, i, limitText);
+        table.addRow({std::string_view(rowNumber, static_cast<std::size_t>(written.ptr - rowNumber)),
+                      journal.cell(i, col.id), journal.cell(i, col.date), journal.cell(i, col.account),
+                      journal.cell(i, col.amount), journal.cell(i, col.user), texts},
                      gradeOf(signalCount(signals.of(i))));
     }
     return table;
@@ -75,9 +75,10 @@ std::vector<Finding> entryFindings(const Journal& journal, const RowSignals& sig
         const std::string heading = col.idMapped ? std::string(journal.cell(i, col.id))
                                                  : "Row " + std::to_string(journal.table().row(i).rowNumber());
         const double amount = std::isnan(pass.amounts[i]) ? 0 : pass.amounts[i];
+        std::string detail;
+        appendTextsOf(detail, " \xC2\xB7 ", journal, signals, i, limitText);
         findings.push_back(Finding{grade, heading + ": " + std::to_string(count) + " risk signals",
-                                   joined(textsOf(journal, signals, i, limitText), " \xC2\xB7 "),
-                                   formatNumber(amount, 2)});
+                                   std::move(detail), formatNumber(amount, 2)});
     }
     return findings;
 }
@@ -114,15 +115,21 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     const std::string limitText = formatNumber(limit, 0);
 
     RowSignals signals(journal.table().rowCount());
-    MainPass pass = runMainPass(journal, limit, signals);
-    markDuplicates(journal, pass, signals);
+    const MainPass pass = runMainPass(journal, limit, signals);
+    // The duplicate probes only read, so they run beside Benford's counts and the outlier bounds;
+    // their signals go in first, as the main tests' own.
+    auto repeats = std::async(std::launch::async, [&] { return findRepeats(journal, pass); });
     // First-digit counts do not depend on the order of the amounts, so the selection may reorder.
-    std::vector<double> magnitudes = std::move(pass.magnitudes);
-    markLargeAmounts(pass, magnitudes, signals);
-    markRarePosters(journal, pass, signals);
+    std::vector<double> magnitudes = pass.testedMagnitudes();
     BenfordOutcome benford = benfordFirstDigit(magnitudes);
+    const auto bounds = outlierBoundsOf(magnitudes);
+    markRepeats(repeats.get(), signals);
+    markLargeAmounts(pass, bounds, signals);
+    markRarePosters(journal, pass, signals);
 
     const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
+    auto flaggedTable = std::async(std::launch::async,
+                                   [&] { return flaggedEntriesTable(journal, signals, flaggedOrder, limitText); });
     const std::size_t highCount = static_cast<std::size_t>(
         std::count_if(flaggedOrder.begin(), flaggedOrder.end(),
                       [&](std::uint32_t i) { return gradeOf(signalCount(signals.of(i))) == Severity::high; }));
@@ -135,7 +142,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
                      [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
     result.metrics = summaryMetrics(magnitudes.size(), flaggedOrder.size(), highCount, benford);
     result.summary = summaryText(magnitudes.size(), flaggedOrder.size(), benford);
-    result.tables.push_back(flaggedEntriesTable(journal, signals, flaggedOrder, limitText));
+    result.tables.push_back(flaggedTable.get());
     result.tables.push_back(std::move(benford.table));
     return result;
 }

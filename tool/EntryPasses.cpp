@@ -5,27 +5,26 @@
 #include <string>
 
 #include "tool/DuplicateIndex.h"
-#include "tool/MedianSelection.h"
 #include "tool/RowRanges.h"
 #include "tool/ValueParsing.h"
 
 namespace {
 
-DateOrderHint dateOrderOf(const Journal& journal) {
+// The vote is split like the pass itself: each range counts its own, and the counts are added.
+DateOrderHint dateOrderOf(const Journal& journal, std::size_t partCount) {
     if (!journal.columns().dateMapped) return DateOrderHint::none;
-    DateOrderVotes votes;
-    const std::size_t rowCount = journal.table().rowCount();
-    for (std::size_t i = 0; i < rowCount; ++i) votes.add(journal.cell(i, journal.columns().date));
-    return votes.result();
+    std::vector<DateOrderVotes> votes(partCount);
+    forEachRowRange(journal.table().rowCount(), partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) votes[part].add(journal.cell(i, journal.columns().date));
+    });
+    for (std::size_t part = 1; part < partCount; ++part) votes.front().add(votes[part]);
+    return votes.front().result();
 }
 
-// Rows [begin, end); writes only those rows' amounts and signals.
+// Rows [begin, end); writes only those rows' entries and signals.
 void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
-              std::vector<double>& amounts, RowSignals& signals, MainPass& part) {
+              MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters) {
     const JournalColumns& col = journal.columns();
-    part.magnitudes.reserve(end - begin);
-    part.testedRows.reserve(end - begin);
-    part.keyHashes.reserve(end - begin);
     std::string lower;
     std::string key;
     for (std::size_t i = begin; i < end; ++i) {
@@ -33,9 +32,7 @@ void testRows(const Journal& journal, std::size_t begin, std::size_t end, double
         if (!amount || *amount == 0) continue;
         const double a = *amount;
         const double m = std::fabs(a);
-        amounts[i] = a;
-        part.magnitudes.push_back(m);
-        part.testedRows.push_back(static_cast<std::uint32_t>(i));
+        pass.amounts[i] = a;
 
         if (isRoundAmount(m)) signals.add(i, roundAmount, RowSignals::mainTests);
         if (isJustBelowLimit(m, limit)) signals.add(i, justBelowLimit, RowSignals::mainTests);
@@ -46,45 +43,46 @@ void testRows(const Journal& journal, std::size_t begin, std::size_t end, double
         journal.lowerDescription(i, lower);
         if (col.descMapped && hasSensitiveWord(lower)) signals.add(i, sensitiveWording, RowSignals::mainTests);
         journal.duplicateKey(i, a, lower, key);
-        part.keyHashes.push_back(DuplicateIndex<>::hashOf(key));
-        if (col.userMapped) ++part.posterCounts[journal.cell(i, col.user)];
+        pass.keyHashes[i] = DuplicateIndex<>::hashOf(key);
+        if (col.userMapped) ++posters[journal.cell(i, col.user)];
     }
 }
 
 }  // namespace
 
-void MainPass::append(MainPass&& part) {
-    magnitudes.insert(magnitudes.end(), part.magnitudes.begin(), part.magnitudes.end());
-    testedRows.insert(testedRows.end(), part.testedRows.begin(), part.testedRows.end());
-    keyHashes.insert(keyHashes.end(), part.keyHashes.begin(), part.keyHashes.end());
-    for (const auto& [poster, count] : part.posterCounts) posterCounts[poster] += count;
+std::vector<double> MainPass::testedMagnitudes() const {
+    std::vector<double> magnitudes;
+    magnitudes.reserve(amounts.size());
+    for (const double a : amounts)
+        if (!std::isnan(a)) magnitudes.push_back(std::fabs(a));
+    return magnitudes;
 }
 
-// Rows are independent here, so the pass runs in row ranges on several threads and joins in row
-// order.
+// Rows are independent here, so the pass runs in row ranges on several threads; only the poster
+// counts, a handful of names, are joined.
 MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) {
     const std::size_t rowCount = journal.table().rowCount();
-    const DateOrderHint hint = dateOrderOf(journal);
+    const std::size_t partCount = rowPartsFor(rowCount);
+    const DateOrderHint hint = dateOrderOf(journal, partCount);
     MainPass pass;
     pass.amounts.assign(rowCount, std::numeric_limits<double>::quiet_NaN());
-    const std::size_t partCount = rowPartsFor(rowCount);
-    std::vector<MainPass> parts(partCount);
+    pass.keyHashes.assign(rowCount, 0);
+    std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        testRows(journal, begin, end, limit, hint, pass.amounts, signals, parts[part]);
+        testRows(journal, begin, end, limit, hint, pass, signals, posters[part]);
     });
-    // The first part's lists become the whole ones, so only the later parts are copied.
-    std::vector<double> amounts = std::move(pass.amounts);
-    pass = std::move(parts.front());
-    pass.amounts = std::move(amounts);
-    for (std::size_t part = 1; part < partCount; ++part) pass.append(std::move(parts[part]));
+    pass.posterCounts = std::move(posters.front());
+    for (std::size_t part = 1; part < partCount; ++part)
+        for (const auto& [poster, count] : posters[part]) pass.posterCounts[poster] += count;
     return pass;
 }
 
 // Probing runs apart from the main pass so that the index's next slots can be fetched ahead:
 // random reads of a large index would otherwise dominate the whole analysis.
-void markDuplicates(const Journal& journal, const MainPass& pass, RowSignals& signals) {
+std::vector<Repeat> findRepeats(const Journal& journal, const MainPass& pass) {
     constexpr std::size_t kPrefetchDistance = 16;
-    DuplicateIndex<> index(pass.testedRows.size());
+    const std::size_t rowCount = pass.amounts.size();
+    DuplicateIndex<> index(rowCount);
     std::string lower;
     std::string keyA;
     std::string keyB;
@@ -95,17 +93,29 @@ void markDuplicates(const Journal& journal, const MainPass& pass, RowSignals& si
         journal.duplicateKey(b, pass.amounts[b], lower, keyB);
         return keyA == keyB;
     };
-    for (std::size_t k = 0; k < pass.testedRows.size(); ++k) {
-        if (k + kPrefetchDistance < pass.keyHashes.size()) index.prefetch(pass.keyHashes[k + kPrefetchDistance]);
-        const std::uint32_t row = pass.testedRows[k];
-        if (const auto earlier = index.replace(pass.keyHashes[k], row, sameKey))
-            signals.addDuplicate(row, journal.table().row(*earlier).rowNumber());
+    std::vector<Repeat> repeats;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if (row + kPrefetchDistance < rowCount) index.prefetch(pass.keyHashes[row + kPrefetchDistance]);
+        if (!pass.tested(row)) continue;
+        const auto r = static_cast<std::uint32_t>(row);
+        if (const auto earlier = index.replace(pass.keyHashes[row], r, sameKey))
+            repeats.push_back(Repeat{r, journal.table().row(*earlier).rowNumber()});
     }
+    return repeats;
 }
 
-void markLargeAmounts(const MainPass& pass, std::vector<double>& magnitudes, RowSignals& signals) {
-    if (magnitudes.size() < kMinAmountsForOutliers) return;
-    const auto [median, percentile] = medianAndUpperPercentile(magnitudes, kOutlierPercentile);
+void markRepeats(const std::vector<Repeat>& repeats, RowSignals& signals) {
+    for (const Repeat& repeat : repeats) signals.addDuplicate(repeat.row, repeat.earlierRowNumber);
+}
+
+std::optional<MedianAndPercentile> outlierBoundsOf(std::vector<double>& magnitudes) {
+    if (magnitudes.size() < kMinAmountsForOutliers) return std::nullopt;
+    return medianAndUpperPercentile(magnitudes, kOutlierPercentile);
+}
+
+void markLargeAmounts(const MainPass& pass, const std::optional<MedianAndPercentile>& bounds, RowSignals& signals) {
+    if (!bounds) return;
+    const auto [median, percentile] = *bounds;
     for (std::size_t i = 0; i < pass.amounts.size(); ++i) {
         const double m = std::isnan(pass.amounts[i]) ? 0 : std::fabs(pass.amounts[i]);
         if (isLargeAmount(m, median, percentile)) signals.add(i, largeAmount, RowSignals::outliers);
@@ -113,17 +123,20 @@ void markLargeAmounts(const MainPass& pass, std::vector<double>& magnitudes, Row
 }
 
 // Every row counts here, tested or not: a poster seen only on untested rows has a count of 0.
+// Each row range marks its own rows.
 void markRarePosters(const Journal& journal, const MainPass& pass, RowSignals& signals) {
     if (pass.posterCounts.size() < 2) return;
     std::size_t tested = 0;
     for (const auto& [poster, count] : pass.posterCounts) tested += count;
     if (tested < kMinPostersForRarity) return;
     const std::size_t rowCount = journal.table().rowCount();
-    for (std::size_t i = 0; i < rowCount; ++i) {
-        const std::string_view poster = journal.cell(i, journal.columns().user);
-        if (poster.empty()) continue;
-        const auto found = pass.posterCounts.find(poster);
-        const std::size_t count = found == pass.posterCounts.end() ? 0 : found->second;
-        if (isRarePoster(count, tested)) signals.add(i, rarePoster, RowSignals::posters);
-    }
+    forEachRowRange(rowCount, rowPartsFor(rowCount), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view poster = journal.cell(i, journal.columns().user);
+            if (poster.empty()) continue;
+            const auto found = pass.posterCounts.find(poster);
+            const std::size_t count = found == pass.posterCounts.end() ? 0 : found->second;
+            if (isRarePoster(count, tested)) signals.add(i, rarePoster, RowSignals::posters);
+        }
+    });
 }

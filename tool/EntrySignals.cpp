@@ -2,7 +2,10 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -64,18 +67,24 @@ Severity gradeOf(int count) {
     return Severity::low;
 }
 
-std::vector<std::string> signalTexts(std::uint8_t signals, const std::string& limitText,
-                                     std::string_view description, int duplicateOfRowNumber,
-                                     std::string_view poster) {
-    std::vector<std::string> texts;
-    if (signals & roundAmount) texts.emplace_back("Round amount");
-    if (signals & justBelowLimit) texts.push_back("Just below " + limitText + " approval limit");
-    if (signals & weekendPosting) texts.emplace_back("Posted on a weekend");
-    if (signals & sensitiveWording)
-        texts.push_back("Sensitive wording: \"" + std::string(description) + "\"");
-    if (signals & duplicateEntry)
-        texts.push_back("Same account, amount and text as row " + std::to_string(duplicateOfRowNumber));
-    if (signals & largeAmount) texts.emplace_back("Unusually large amount");
-    if (signals & rarePoster) texts.push_back("Rare poster \"" + std::string(poster) + "\"");
-    return texts;
+void appendSignalTexts(std::string& out, std::string_view separator, std::uint8_t signals,
+                       const std::string& limitText, std::string_view description, int duplicateOfRowNumber,
+                       std::string_view poster) {
+    bool first = true;
+    const auto next = [&]() -> std::string& {
+        if (!first) out += separator;
+        first = false;
+        return out;
+    };
+    if (signals & roundAmount) next() += "Round amount";
+    if (signals & justBelowLimit) next().append("Just below ").append(limitText).append(" approval limit");
+    if (signals & weekendPosting) next() += "Posted on a weekend";
+    if (signals & sensitiveWording) next().append("Sensitive wording: \"").append(description).append("\"");
+    if (signals & duplicateEntry) {
+        char digits[std::numeric_limits<int>::digits10 + 2];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), duplicateOfRowNumber);
+        next().append("Same account, amount and text as row ").append(digits, written.ptr);
+    }
+    if (signals & largeAmount) next() += "Unusually large amount";
+    if (signals & rarePoster) next().append("Rare poster \"").append(poster).append("\"");
 }

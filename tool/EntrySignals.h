@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/results/AnalysisResult.h"
 
@@ -36,6 +35,7 @@ bool isRarePoster(std::size_t postings, std::size_t testedPostings);
 
 int signalCount(std::uint8_t signals);
 Severity gradeOf(int signalCount);
-std::vector<std::string> signalTexts(std::uint8_t signals, const std::string& limitText,
-                                     std::string_view description, int duplicateOfRowNumber,
-                                     std::string_view poster);
+// The texts of a row's signals in the order the signals were added, `separator` between them.
+void appendSignalTexts(std::string& out, std::string_view separator, std::uint8_t signals,
+                       const std::string& limitText, std::string_view description, int duplicateOfRowNumber,
+                       std::string_view poster);

@@ -349,6 +349,11 @@ void DateOrderVotes::add(std::string_view text) {
     else if (date->b > 12 && date->a <= 12) ++monthFirst_;
 }
 
+void DateOrderVotes::add(const DateOrderVotes& other) {
+    dayFirst_ += other.dayFirst_;
+    monthFirst_ += other.monthFirst_;
+}
+
 DateOrderHint DateOrderVotes::result() const {
     if (dayFirst_ > 0 && monthFirst_ == 0) return DateOrderHint::dmy;
     if (monthFirst_ > 0 && dayFirst_ == 0) return DateOrderHint::mdy;

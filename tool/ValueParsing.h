@@ -21,6 +21,7 @@ DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts);
 class DateOrderVotes {
 public:
     void add(std::string_view text);
+    void add(const DateOrderVotes& other);
     DateOrderHint result() const;
 
 private:

@@ -24,11 +24,22 @@ void appendField(std::string& out, std::string_view text) {
         out.append(text);
         return;
     }
-    for (const char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+        out.append(text.substr(0, quote + 1)).push_back('"');
+        text.remove_prefix(quote + 1);
     }
-    out.push_back('"');
+    out.append(text).push_back('"');
+}
+
+// At most: every cell quoted, with an apostrophe and each byte doubled, a separator after it and
+// a line end after each row. Pages reserved but never written cost nothing.
+std::size_t csvTextBound(const ResultTable& table) {
+    constexpr std::size_t kCellOverhead = 4;  // two quotes, an apostrophe, a separator
+    constexpr std::size_t kLineEnd = 2;
+    std::size_t bound = (table.rowCount() + 1) * kLineEnd + 2 * table.textBytes() +
+                        table.rowCount() * table.columns().size() * kCellOverhead;
+    for (const auto& column : table.columns()) bound += 2 * column.size() + kCellOverhead;
+    return bound;
 }
 
 std::string slugOf(std::string_view title) {
@@ -50,6 +61,7 @@ std::string slugOf(std::string_view title) {
 
 std::string csvText(const ResultTable& table) {
     std::string out;
+    out.reserve(csvTextBound(table));
     const auto& columns = table.columns();
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) out.push_back(',');
