@@ -49,6 +49,20 @@ struct CodeBase {
     std::uint8_t extraBits;
 };
 
+// A length or distance base with the mask of its extra bits, for the fast loop.
+struct FastCodeBase {
+    std::uint16_t base;
+    std::uint16_t extraMask;
+};
+
+template <std::size_t N>
+constexpr std::array<FastCodeBase, N> withExtraMasks(const std::array<CodeBase, N>& codes) {
+    std::array<FastCodeBase, N> fast{};
+    for (std::size_t i = 0; i < N; ++i)
+        fast[i] = {codes[i].base, static_cast<std::uint16_t>((1u << codes[i].extraBits) - 1)};
+    return fast;
+}
+
 constexpr std::array<CodeBase, kLastLengthSymbol - kFirstLengthSymbol + 1> kLengthCodes = {{
     {3, 0},   {4, 0},   {5, 0},   {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},
     {11, 1},  {13, 1},  {15, 1},  {17, 1},  {19, 2},  {23, 2},  {27, 2},  {31, 2},
@@ -63,6 +77,9 @@ constexpr std::array<CodeBase, kLastDistanceSymbol + 1> kDistanceCodes = {{
     {513, 8},   {769, 8},   {1025, 9},   {1537, 9},   {2049, 10},  {3073, 10},
     {4097, 11}, {6145, 11}, {8193, 12},  {12289, 12}, {16385, 13}, {24577, 13},
 }};
+
+constexpr auto kFastLengthCodes = withExtraMasks(kLengthCodes);
+constexpr auto kFastDistanceCodes = withExtraMasks(kDistanceCodes);
 
 // Extra bits after each symbol's code, for tables that let the fast loop step over code and
 // extra bits at once. Symbols without meaning (286, 287, 30, 31) have none.
@@ -85,22 +102,27 @@ constexpr unsigned kLitLenRootBits = 11;
 constexpr unsigned kDistanceRootBits = 8;
 // The first entry value that is not a literal: literal entries hold symbols 0-255 and no link.
 constexpr std::uint32_t kFirstNonLiteralEntry = kEndOfBlock << HuffmanTable::kSymbolShift;
+// Entries of the length symbols with meaning, 257 to 285, as one span of entry values.
+constexpr std::uint32_t kFirstLengthEntry = kFirstLengthSymbol << HuffmanTable::kSymbolShift;
+constexpr std::uint32_t kLengthEntrySpan = (kLastLengthSymbol + 1 - kFirstLengthSymbol) << HuffmanTable::kSymbolShift;
 
-// The fast loop refills once per symbol (or run of literals), one symbol ahead, so it needs input
-// for two bulk loads. Its output room covers the longest match plus what a chunked copy writes past
-// its end: up to 15 bytes, or the 48 bytes copied before the length is even looked at.
+// The fast loop starts each symbol with a full bit buffer and refills once per literal and twice
+// per match, so it needs input for two bulk loads. Its output room covers the longest match plus
+// what a chunked copy writes past its end: up to 15 bytes, or the 48 bytes copied before the length
+// is even looked at.
 constexpr std::size_t kFastInputBytes = 2 * InputCursor::kBulkLoadBytes;
+// What one step takes from the input at most: two refills of up to 7 bytes each.
+constexpr std::size_t kFastStepInputBytes = 2 * (InputCursor::kBulkLoadBytes - 1);
 constexpr std::size_t kWordBytes = 8;
 constexpr std::size_t kChunkBytes = 16;
 constexpr std::size_t kFirstCopyBytes = 3 * kChunkBytes;
 constexpr std::size_t kFastOutputRoom = kMaxMatchBytes + kChunkBytes;
 static_assert(kFastOutputRoom >= kFirstCopyBytes);
-// One refill covers a whole match: literal/length code, its extra bits, distance code and extras.
-static_assert(InputCursor::kBitsAfterRefill >=
-              2 * HuffmanTable::kMaxCodeBits + kMaxLengthExtraBits + kMaxDistanceExtraBits);
-// ... or a run of literal codes, at least three and at most one per bit, which the room covers.
-static_assert(InputCursor::kBitsAfterRefill >= 3 * HuffmanTable::kMaxCodeBits);
-static_assert(kFastOutputRoom >= InputCursor::kBitsAfterRefill);
+// What a full buffer must cover before the next refill: a literal code and the next code looked
+// up; a length code, its extra bits and the distance code looked up; and after the refill between
+// them, the distance code, its extra bits and the next literal/length code looked up.
+static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + kMaxLengthExtraBits);
+static_assert(InputCursor::kBitsAfterRefill >= 2 * HuffmanTable::kMaxCodeBits + kMaxDistanceExtraBits);
 
 enum class BlockEnd {
     complete,
@@ -371,7 +393,6 @@ void StreamDecoder::buildBlockTables(std::span<const std::uint8_t> lengths, unsi
 BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTable& distance) {
     const std::uint32_t* const litLenEntries = litLen.entries();
     const std::uint32_t litLenMask = litLen.rootMask();
-    const unsigned literalsPerRefill = InputCursor::kBitsAfterRefill / std::max(1u, litLen.longestCode());
     const std::uint32_t* const distanceEntries = distance.entries();
     const std::uint32_t distanceMask = distance.rootMask();
     // Links exist only in tables built with these root bits, so the shifts can be constants.
@@ -403,71 +424,63 @@ BlockEnd StreamDecoder::huffmanBlock(const HuffmanTable& litLen, const HuffmanTa
         const std::size_t capacity = out_.capacity();
         const bool bufferFitsFastRoom = capacity >= kFastOutputRoom;
         std::uint8_t* const fastLast = bufferFitsFastRoom ? base + (capacity - kFastOutputRoom) : base;
+        // The first step needs a full bit buffer, and the input for its own refills after that one.
         if (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
-            // Each pass starts just after a refill with the entry of its first symbol looked up, and
-            // looks up the next literal/length code before copying a match, so the table load
-            // overlaps the copy.
             in.refillBulk();
+        }
+        if (bufferFitsFastRoom && out <= fastLast && in.bytesLeft() >= kFastInputBytes) {
+            // Steps that surely fit the room and the input, counted instead of tested one by one.
+            std::size_t steps = std::min(static_cast<std::size_t>(fastLast - out) / kMaxMatchBytes,
+                                         (in.bytesLeft() - kFastInputBytes) / kFastStepInputBytes) +
+                                1;
+            // Each step starts with a full bit buffer and the entry of its symbol looked up. The
+            // next entry is looked up from the bits left before a refill, which only adds bits above
+            // them, so refills stay off the chain from one lookup to the next; and a match looks up
+            // the next literal/length code before copying, so the table load overlaps the copy.
             std::uint32_t entry = litLenEntry(in.bits());
-            for (;;) {
+            do {
                 if (entry < kFirstNonLiteralEntry) {
-                    // Literals come in runs: take as many as the refill left bits for. A lookup
-                    // that finds no literal needs no second one after the refill, which only adds
-                    // bits above those it used.
-                    unsigned left = literalsPerRefill;
-                    for (;;) {
-                        in.consume(HuffmanTable::lengthWithExtra(entry));
-                        *out++ = static_cast<std::uint8_t>(HuffmanTable::symbol(entry));
-                        if (--left == 0) {
-                            in.refillBulk();
-                            entry = litLenEntry(in.bits());
-                            break;
-                        }
-                        entry = litLenEntry(in.bits());
-                        if (entry >= kFirstNonLiteralEntry) {
-                            in.refillBulk();
-                            break;
-                        }
-                    }
+                    in.consume(HuffmanTable::lengthWithExtra(entry));
+                    *out++ = static_cast<std::uint8_t>(HuffmanTable::symbol(entry));
+                    entry = litLenEntry(in.bits());
+                    in.refillBulk();
                 } else {
                     // A length code is stepped over together with its extra bits.
                     const std::uint64_t lengthBits = in.bits();
                     in.consume(HuffmanTable::lengthWithExtra(entry));
-                    unsigned symbol = HuffmanTable::symbol(entry);
-                    if (symbol == kEndOfBlock) {
-                        return stopAt(BlockEnd::complete);
+                    if (entry - kFirstLengthEntry >= kLengthEntrySpan) {
+                        // The end of the block; or symbols 286 and 287, which have codes in the
+                        // fixed table but no meaning, or bits that match no code (above them).
+                        return stopAt(HuffmanTable::symbol(entry) == kEndOfBlock ? BlockEnd::complete
+                                                                                 : BlockEnd::stopped);
                     }
-                    // Symbols 286 and 287 have codes in the fixed table but no meaning; bits that
-                    // match no code give a symbol above them.
-                    if (symbol > kLastLengthSymbol) {
-                        return stopAt(BlockEnd::stopped);
-                    }
+                    const FastCodeBase lengthCode = kFastLengthCodes[HuffmanTable::symbol(entry) - kFirstLengthSymbol];
                     const std::size_t length =
-                        kLengthCodes[symbol - kFirstLengthSymbol].base + HuffmanTable::extraValue(lengthBits, entry);
+                        lengthCode.base + ((lengthBits >> HuffmanTable::codeLength(entry)) & lengthCode.extraMask);
 
                     entry = distanceEntry(in.bits());
+                    in.refillBulk();
                     const std::uint64_t distanceBits = in.bits();
                     in.consume(HuffmanTable::lengthWithExtra(entry));
-                    symbol = HuffmanTable::symbol(entry);
+                    const unsigned symbol = HuffmanTable::symbol(entry);
                     // Distance symbols 30 and 31 can be coded but have no meaning; no code is above.
                     if (symbol > kLastDistanceSymbol) {
                         return stopAt(BlockEnd::stopped);
                     }
+                    const FastCodeBase distanceCode = kFastDistanceCodes[symbol];
                     const std::size_t distanceBytes =
-                        kDistanceCodes[symbol].base + HuffmanTable::extraValue(distanceBits, entry);
+                        distanceCode.base + ((distanceBits >> HuffmanTable::codeLength(entry)) & distanceCode.extraMask);
                     // A reference to before the start of the output.
                     if (distanceBytes > static_cast<std::size_t>(out - base)) {
                         return stopAt(BlockEnd::stopped);
                     }
-                    in.refillBulk();
                     entry = litLenEntry(in.bits());
+                    in.refillBulk();
                     copyMatchFast(out, distanceBytes, length);
                     out += length;
                 }
-                if (out > fastLast || in.bytesLeft() < kFastInputBytes) {
-                    break;
-                }
-            }
+            } while (--steps > 0);
+            continue;
         }
 
         in_ = in;
