@@ -41,15 +41,21 @@ BenfordOutcome benfordFirstDigit(const std::vector<double>& magnitudes) {
     for (int d = 1; d <= 9; ++d) n += counts[d];
 
     BenfordOutcome outcome{n, 0, {}, ResultTable("Benford first digit",
-                                                 {"Digit", "Count", "Actual", "Expected", "Difference"}),
+                                                 {"Digit", "Count", "Actual", "Expected", "Difference"},
+                                                 false, {0, 1, 2, 3, 4}),
                            std::nullopt};
+    // Actual against expected share, in percent, per digit.
+    outcome.table.setChart({0, {2, 3}});
     for (int d = 1; d <= 9; ++d) {
         const double expected = std::log(1.0 / d + 1) / kLn10;
         const double actual = n == 0 ? 0.0 : static_cast<double>(counts[d]) / static_cast<double>(n);
         const double difference = actual - expected;
         outcome.meanAbsoluteDeviation += std::fabs(difference) / 9;
         outcome.table.addRow({std::to_string(d), std::to_string(counts[d]), percentText(actual),
-                              percentText(expected), percentText(difference)});
+                              percentText(expected), percentText(difference)},
+                             std::nullopt,
+                             {static_cast<double>(d), static_cast<double>(counts[d]), actual * 100, expected * 100,
+                              difference * 100});
     }
     outcome.conformity = conformityOf(outcome.meanAbsoluteDeviation);
     if (n >= kBenfordMinSample && outcome.meanAbsoluteDeviation >= kMarginalBelow) {

@@ -8,6 +8,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
 
 #include "core/session/AnalysisError.h"
 #include "tool/ApprovalLimit.h"
@@ -21,6 +22,9 @@ namespace {
 const char* const kNoJournal = "Add the journal export first.";
 const char* const kNoAmountColumn = "Choose the amount column.";
 
+// The result's tables, in the order the view offers them.
+constexpr std::size_t kFlaggedTable = 0;
+constexpr std::size_t kBenfordTable = 1;
 // Bounds of a flagged row's texts beyond the cells they quote, for reserving the table.
 constexpr std::size_t kMaxRowNumberDigits = 7;
 constexpr std::size_t kMaxSignalsTextBytes = 256;
@@ -37,10 +41,11 @@ void appendTextsOf(std::string& out, std::string_view separator, const Journal& 
                       signals.duplicateOf(row), journal.cell(row, col.user));
 }
 
-ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signals,
+ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signals, const MainPass& pass,
                                 const std::vector<std::uint32_t>& flaggedOrder, const std::string& limitText) {
     const JournalColumns& col = journal.columns();
-    ResultTable table("Flagged entries", {"Row", "Entry", "Date", "Account", "Amount", "User", "Signals"}, true);
+    ResultTable table("Flagged entries", {"Row", "Entry", "Date", "Account", "Amount", "User", "Signals"}, true,
+                      {0, 4});
     std::size_t textBound = 0;
     for (const std::uint32_t i : flaggedOrder) {
         textBound += kMaxRowNumberDigits + kMaxSignalsTextBytes + journal.cell(i, col.desc).size();
@@ -58,15 +63,51 @@ ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signal
         table.addRow({std::string_view(rowNumber, static_cast<std::size_t>(written.ptr - rowNumber)),
                       journal.cell(i, col.id), journal.cell(i, col.date), journal.cell(i, col.account),
                       journal.cell(i, col.amount), journal.cell(i, col.user), texts},
-                     gradeOf(signalCount(signals.of(i))));
+                     gradeOf(signalCount(signals.of(i))),
+                     {static_cast<double>(journal.table().row(i).rowNumber()), pass.amounts[i]});
     }
     return table;
 }
+
+// Where a finding leads in the flagged-entries table: the rows of the same entry number (or the
+// row alone when entries are not numbered) and, for a duplicate, the row it repeats when that row
+// is flagged too.
+class FlaggedRowIndex {
+public:
+    FlaggedRowIndex(const Journal& journal, const std::vector<std::uint32_t>& flaggedOrder) : journal_(journal) {
+        const JournalColumns& col = journal.columns();
+        for (std::size_t position = 0; position < flaggedOrder.size(); ++position) {
+            const std::uint32_t row = flaggedOrder[position];
+            byRowNumber_.emplace(journal.table().row(row).rowNumber(), position);
+            const std::string_view entry = journal.cell(row, col.id);
+            if (col.idMapped && !entry.empty()) byEntry_[entry].push_back(position);
+        }
+    }
+
+    FindingRows rowsOf(std::uint32_t row, int duplicateOfRowNumber) const {
+        const JournalColumns& col = journal_.columns();
+        FindingRows found{kFlaggedTable, {}};
+        const auto entry = col.idMapped ? byEntry_.find(journal_.cell(row, col.id)) : byEntry_.end();
+        if (entry != byEntry_.end()) found.rows = entry->second;
+        else found.rows.push_back(byRowNumber_.at(journal_.table().row(row).rowNumber()));
+        if (const auto earlier = byRowNumber_.find(duplicateOfRowNumber); earlier != byRowNumber_.end())
+            found.rows.push_back(earlier->second);
+        std::sort(found.rows.begin(), found.rows.end());
+        found.rows.erase(std::unique(found.rows.begin(), found.rows.end()), found.rows.end());
+        return found;
+    }
+
+private:
+    const Journal& journal_;
+    std::unordered_map<int, std::size_t> byRowNumber_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byEntry_;
+};
 
 // One finding per entry graded medium or high, in flagged order; the caller sorts by severity.
 std::vector<Finding> entryFindings(const Journal& journal, const RowSignals& signals, const MainPass& pass,
                                    const std::vector<std::uint32_t>& flaggedOrder, const std::string& limitText) {
     const JournalColumns& col = journal.columns();
+    const FlaggedRowIndex flaggedRows(journal, flaggedOrder);
     std::vector<Finding> findings;
     for (const std::uint32_t i : flaggedOrder) {
         const int count = signalCount(signals.of(i));
@@ -78,7 +119,8 @@ std::vector<Finding> entryFindings(const Journal& journal, const RowSignals& sig
         std::string detail;
         appendTextsOf(detail, " \xC2\xB7 ", journal, signals, i, limitText);
         findings.push_back(Finding{grade, heading + ": " + std::to_string(count) + " risk signals",
-                                   std::move(detail), formatNumber(amount, 2)});
+                                   std::move(detail), formatNumber(amount, 2),
+                                   flaggedRows.rowsOf(i, signals.duplicateOf(i))});
     }
     return findings;
 }
@@ -129,13 +171,16 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
 
     const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
     auto flaggedTable = std::async(std::launch::async,
-                                   [&] { return flaggedEntriesTable(journal, signals, flaggedOrder, limitText); });
+                                   [&] { return flaggedEntriesTable(journal, signals, pass, flaggedOrder, limitText); });
     const std::size_t highCount = static_cast<std::size_t>(
         std::count_if(flaggedOrder.begin(), flaggedOrder.end(),
                       [&](std::uint32_t i) { return gradeOf(signalCount(signals.of(i))) == Severity::high; }));
 
     AnalysisResult result;
-    if (benford.finding) result.findings.push_back(*benford.finding);
+    if (benford.finding) {
+        result.findings.push_back(*benford.finding);
+        result.findings.back().rows = FindingRows{kBenfordTable, {}};
+    }
     for (Finding& finding : entryFindings(journal, signals, pass, flaggedOrder, limitText))
         result.findings.push_back(std::move(finding));
     std::stable_sort(result.findings.begin(), result.findings.end(),

@@ -1,5 +1,7 @@
 #include "core/results/AnalysisResult.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 std::string_view severityName(Severity severity) {
@@ -22,9 +24,23 @@ std::string_view toneName(Tone tone) {
     return "neutral";
 }
 
-ResultTable::ResultTable(std::string title, std::vector<std::string> columns, bool graded)
-    : title_(std::move(title)), columns_(std::move(columns)) {
+ResultTable::ResultTable(std::string title, std::vector<std::string> columns, bool graded,
+                         std::vector<std::size_t> numberColumns)
+    : title_(std::move(title)), columns_(std::move(columns)), numberColumns_(std::move(numberColumns)) {
     if (graded) rowSeverities_.emplace();
+    if (!std::is_sorted(numberColumns_.begin(), numberColumns_.end()) ||
+        std::any_of(numberColumns_.begin(), numberColumns_.end(), [&](std::size_t c) { return c >= columns_.size(); }))
+        throw std::logic_error("ResultTable number columns");
+}
+
+bool ResultTable::isNumberColumn(std::size_t column) const {
+    return std::binary_search(numberColumns_.begin(), numberColumns_.end(), column);
+}
+
+double ResultTable::number(std::size_t row, std::size_t column) const {
+    const auto found = std::lower_bound(numberColumns_.begin(), numberColumns_.end(), column);
+    if (found == numberColumns_.end() || *found != column) return std::numeric_limits<double>::quiet_NaN();
+    return numbers_[row * numberColumns_.size() + static_cast<std::size_t>(found - numberColumns_.begin())];
 }
 
 std::string_view ResultTable::cell(std::size_t row, std::size_t column) const {
@@ -45,6 +61,7 @@ void ResultTable::reserve(std::size_t rows, std::size_t textBytes) {
     cellEnds_.reserve(cellEnds_.size() + rows * columns_.size());
     text_.reserve(text_.size() + textBytes);
     if (rowSeverities_) rowSeverities_->reserve(rowSeverities_->size() + rows);
+    numbers_.reserve(numbers_.size() + rows * numberColumns_.size());
 }
 
 void ResultTable::appendCell(std::string_view text) {
@@ -58,8 +75,10 @@ void ResultTable::appendSeverity(std::optional<Severity> severity) {
 }
 
 void ResultTable::addRow(std::initializer_list<std::string_view> cells,
-                         std::optional<Severity> severity) {
+                         std::optional<Severity> severity, std::initializer_list<double> numbers) {
     if (cells.size() != columns_.size()) throw std::logic_error("ResultTable row width");
+    if (numbers.size() != numberColumns_.size()) throw std::logic_error("ResultTable row numbers");
     for (const auto cell : cells) appendCell(cell);
     appendSeverity(severity);
+    numbers_.insert(numbers_.end(), numbers);
 }

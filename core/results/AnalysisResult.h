@@ -25,18 +25,36 @@ struct Metric {
     Tone tone = Tone::neutral;
 };
 
+// The rows of one of the result's tables that a finding is about; no rows means the whole table.
+struct FindingRows {
+    std::size_t table = 0;
+    std::vector<std::size_t> rows;  // ascending
+};
+
 struct Finding {
     Severity severity = Severity::info;
     std::string title;
     std::string detail;
     std::optional<std::string> amount;
+    // Where the view leads from the finding; the exports do not write it.
+    std::optional<FindingRows> rows = std::nullopt;
+};
+
+// Bars drawn over a table: per row, one bar for each bar column's number, side by side, under
+// the label column's text.
+struct TableChart {
+    std::size_t labelColumn = 0;
+    std::vector<std::size_t> barColumns;
 };
 
 // A table of texts. Cells live in one arena: a run may flag most of 200,000 rows.
 class ResultTable {
 public:
     // A graded table carries one severity per row (possibly none); others carry no list at all.
-    ResultTable(std::string title, std::vector<std::string> columns, bool graded = false);
+    // A number column carries each row's value beside its text, for sorting and charts; the
+    // exports write the texts only.
+    ResultTable(std::string title, std::vector<std::string> columns, bool graded = false,
+                std::vector<std::size_t> numberColumns = {});
 
     const std::string& title() const { return title_; }
     const std::vector<std::string>& columns() const { return columns_; }
@@ -50,11 +68,19 @@ public:
         return rowSeverities_;
     }
 
+    bool isNumberColumn(std::size_t column) const;
+    // The value of a number column's cell; NaN when the cell holds no number or the column is text.
+    double number(std::size_t row, std::size_t column) const;
+    const std::optional<TableChart>& chart() const { return chart_; }
+    void setChart(TableChart chart) { chart_ = std::move(chart); }
+
     // Room for rows to come; a generous `textBytes` costs nothing for pages never filled.
     void reserve(std::size_t rows, std::size_t textBytes);
-    // Building; a row holds exactly one text per column, and a graded table's row its severity.
+    // Building; a row holds exactly one text per column, a graded table's row its severity, and
+    // one value per number column, in column order (NaN for none).
     void addRow(std::initializer_list<std::string_view> cells,
-                std::optional<Severity> severity = std::nullopt);
+                std::optional<Severity> severity = std::nullopt,
+                std::initializer_list<double> numbers = {});
 
 private:
     void appendCell(std::string_view text);
@@ -65,6 +91,9 @@ private:
     std::string text_;
     std::vector<std::uint32_t> cellEnds_;
     std::optional<std::vector<std::optional<Severity>>> rowSeverities_;
+    std::vector<std::size_t> numberColumns_;
+    std::vector<double> numbers_;  // row by row, one per number column
+    std::optional<TableChart> chart_;
 };
 
 struct AnalysisResult {

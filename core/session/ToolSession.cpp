@@ -164,6 +164,8 @@ void ToolSession::applyRunResult(AnalysisResult result) {
     severityFilter_.reset();
     tableIndex_ = 0;
     search_.clear();
+    tableSort_.reset();
+    focusedFinding_.reset();
     error_.reset();
 }
 
@@ -175,11 +177,43 @@ void ToolSession::finishTask() {
 void ToolSession::selectTable(int index) {
     tableIndex_ = index;
     search_.clear();
+    tableSort_.reset();
+    focusedFinding_.reset();
     emit changed();
 }
 
 void ToolSession::setSearch(const std::string& text) {
     search_ = text;
+    focusedFinding_.reset();
+    emit changed();
+}
+
+void ToolSession::sortTable(std::size_t column) {
+    if (!tableSort_ || tableSort_->column != column) {
+        tableSort_ = TableSort{column, false};
+    } else if (!tableSort_->descending) {
+        tableSort_->descending = true;
+    } else {
+        tableSort_.reset();
+    }
+    emit changed();
+}
+
+void ToolSession::focusFinding(std::size_t findingIndex) {
+    if (!result_ || findingIndex >= result_->findings.size()) return;
+    const std::optional<FindingRows>& rows = result_->findings[findingIndex].rows;
+    if (!rows || rows->table >= result_->tables.size()) return;
+    if (static_cast<std::size_t>(tableIndex_) != rows->table) {
+        tableIndex_ = static_cast<int>(rows->table);
+        tableSort_.reset();
+    }
+    search_.clear();
+    focusedFinding_ = rows->rows.empty() ? std::nullopt : std::optional<std::size_t>(findingIndex);
+    emit changed();
+}
+
+void ToolSession::clearFocusedFinding() {
+    focusedFinding_.reset();
     emit changed();
 }
 

@@ -16,6 +16,15 @@
 
 #include "core/session/ToolDefinition.h"
 
+// The order the results view shows a table's rows in: by one column, up or down. None is the
+// table's own order.
+struct TableSort {
+    std::size_t column = 0;
+    bool descending = false;
+
+    bool operator==(const TableSort&) const = default;
+};
+
 class ToolSession : public QObject {
     Q_OBJECT
 
@@ -41,6 +50,9 @@ public:
     const std::optional<Severity>& severityFilter() const { return severityFilter_; }
     int tableIndex() const { return tableIndex_; }
     const std::string& search() const { return search_; }
+    const std::optional<TableSort>& tableSort() const { return tableSort_; }
+    // The finding whose rows the table shows instead of a search; none shows the searched rows.
+    const std::optional<std::size_t>& focusedFinding() const { return focusedFinding_; }
 
     // Every input slot has a table.
     bool canRun() const;
@@ -62,8 +74,18 @@ public:
     // As run(); `onFinished(true)` when a new result was stored, false otherwise. It is not
     // called once `receiver` is deleted.
     void run(QObject* receiver, std::function<void(bool resultStored)> onFinished);
+    // Choosing a table empties the search, drops the finding's rows and returns to the table's
+    // own order.
     void selectTable(int index);
+    // A search replaces the finding's rows.
     void setSearch(const std::string& text);
+    // A column's first choice sorts up, the second down, the third returns to the table's order.
+    void sortTable(std::size_t column);
+    // Chooses the table the finding leads to and shows the finding's rows there; a finding that
+    // names a whole table chooses it. Findings that lead nowhere change nothing.
+    void focusFinding(std::size_t findingIndex);
+    // Back to all rows of the chosen table.
+    void clearFocusedFinding();
     // The same severity twice returns the filter to none.
     void toggleSeverityFilter(Severity severity);
 
@@ -87,6 +109,8 @@ private:
     std::optional<Severity> severityFilter_;
     int tableIndex_ = 0;
     std::string search_;
+    std::optional<TableSort> tableSort_;
+    std::optional<std::size_t> focusedFinding_;
 
     // A load or run that completes after the state it started from was replaced is dropped:
     // `resetCount_` counts "Start over" and "Sample", `loadTickets_` the loads of each slot, and

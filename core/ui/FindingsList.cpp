@@ -48,6 +48,7 @@ FindingsList::FindingsList(QWidget* parent) : QListView(parent), model_(this) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Only the session's choice is selected: clicks and arrow keys move the current card alone.
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -55,6 +56,23 @@ FindingsList::FindingsList(QWidget* parent) : QListView(parent), model_(this) {
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setFixedHeight(0);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    const auto choose = [this](const QModelIndex& index) {
+        if (index.isValid()) emit findingChosen(index.data(FindingsModel::FindingIndexRole).toULongLong());
+    };
+    connect(this, &QListView::clicked, this, choose);
+    connect(this, &QListView::activated, this, choose);
+}
+
+void FindingsList::showChosen(const std::optional<std::size_t>& findingIndex) {
+    for (int row = 0; findingIndex && row < model_.rowCount(); ++row) {
+        const QModelIndex index = model_.index(row, 0);
+        if (index.data(FindingsModel::FindingIndexRole).toULongLong() == *findingIndex) {
+            selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    selectionModel()->clearSelection();
 }
 
 void FindingsList::show(std::shared_ptr<const AnalysisResult> result, std::vector<std::size_t> shown) {

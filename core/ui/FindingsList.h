@@ -1,6 +1,7 @@
 // The findings that pass the severity filter, at most 300, as cards in one list view: a filter or
 // a new result resets the model and costs one layout, however many cards there are. The list is
-// as tall as its cards; the results column around it does the scrolling.
+// as tall as its cards; the results column around it does the scrolling. A click or Enter on a
+// card chooses its finding; the session's chosen finding shows selected.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,11 @@ public:
 
     void show(std::shared_ptr<const AnalysisResult> result, std::vector<std::size_t> shown);
     FindingsModel& findings() { return model_; }
+    // Selects the card of that finding, or none.
+    void showChosen(const std::optional<std::size_t>& findingIndex);
+
+signals:
+    void findingChosen(std::size_t findingIndex);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -26,6 +26,7 @@ FindingsSection::FindingsSection(ToolSession& session, QWidget* parent)
     layout->addWidget(new FilterChips(session, this));
     layout->addWidget(list_);
     layout->addWidget(note_);
+    connect(list_, &FindingsList::findingChosen, &session_, &ToolSession::focusFinding);
     connect(&session_, &ToolSession::changed, this, &FindingsSection::refresh);
     refresh();
 }
@@ -33,14 +34,15 @@ FindingsSection::FindingsSection(ToolSession& session, QWidget* parent)
 void FindingsSection::refresh() {
     const auto& result = session_.result();
     setVisible(result && !result->findings.empty());
-    if (result == shown_ && session_.severityFilter() == shownFilter_) return;
-    shown_ = result;
-    shownFilter_ = session_.severityFilter();
-
-    VisibleFindings visible = result ? visibleFindings(*result, shownFilter_) : VisibleFindings{};
-    note_->setVisible(visible.total > visible.shown.size());
-    note_->setText(QStringLiteral("Showing %1 of %2. The printable report lists them all.")
-                       .arg(visible.shown.size())
-                       .arg(visible.total));
-    list_->show(result, std::move(visible.shown));
+    if (result != shown_ || session_.severityFilter() != shownFilter_) {
+        shown_ = result;
+        shownFilter_ = session_.severityFilter();
+        VisibleFindings visible = result ? visibleFindings(*result, shownFilter_) : VisibleFindings{};
+        note_->setVisible(visible.total > visible.shown.size());
+        note_->setText(QStringLiteral("Showing %1 of %2. The printable report lists them all.")
+                           .arg(visible.shown.size())
+                           .arg(visible.total));
+        list_->show(result, std::move(visible.shown));
+    }
+    list_->showChosen(session_.focusedFinding());
 }

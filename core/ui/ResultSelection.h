@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/results/AnalysisResult.h"
+#include "core/session/ToolSession.h"
 
 inline constexpr std::size_t kMaxShownFindings = 300;
 inline constexpr std::size_t kMaxShownRows = 200;
@@ -27,5 +28,13 @@ struct MatchingRows {
     std::size_t total = 0;
 };
 // A row matches when one of its cells, in lower case, contains the search trimmed and in lower
-// case; an empty search matches every row.
-MatchingRows matchingRows(const ResultTable& table, const std::string& search);
+// case; an empty search matches every row. With `only`, just those rows are candidates.
+// Sorted, the rows go by the column's numbers (a number column) or its text ignoring ASCII case,
+// cells without a number last, ties in table order.
+MatchingRows matchingRows(const ResultTable& table, const std::string& search,
+                          const std::optional<TableSort>& sort = std::nullopt,
+                          const std::vector<std::size_t>* only = nullptr);
+
+// The rows the session's finding leads to in the selected table; null when none is focused.
+const std::vector<std::size_t>* focusedRows(const AnalysisResult& result, std::size_t tableIndex,
+                                            const std::optional<std::size_t>& focusedFinding);

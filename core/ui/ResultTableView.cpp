@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "core/ui/ThemeController.h"
 #include "core/ui/UiText.h"
@@ -13,6 +15,40 @@ constexpr int kMaxColumnWidth = 280;  // logical pixels
 constexpr int kMaxCellLines = 2;
 constexpr int kCellPadding = 12;      // vertical, both edges together
 constexpr double kRowTintAlpha = 0.08;
+constexpr int kGradeDotSize = 10;     // logical pixels
+
+QString gradeName(Severity severity) {
+    QString name = toQString(severityName(severity));
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+QIcon gradeDot(const QColor& colour) {
+    QPixmap dot(kGradeDotSize, kGradeDotSize);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(dot.rect());
+    return QIcon(dot);
+}
+
+// Numbers keep their left-to-right reading in a right-to-left layout (the minus sign in front)
+// and sit at the end edge of their cell.
+class ResultCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(ResultRowsModel::NumberRole).toBool()) return;
+        const bool rightToLeft = option->direction == Qt::RightToLeft;
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = Qt::AlignAbsolute | Qt::AlignVCenter | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+    }
+};
 
 }  // namespace
 
@@ -45,20 +81,43 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return toQString(table()->cell(row, static_cast<std::size_t>(index.column())));
     case Qt::BackgroundRole: {
-        const auto& severities = table()->rowSeverities();
-        if (!severities || !(*severities)[row]) return {};
-        QColor tint = severityColor(ThemeController::current(), *(*severities)[row]);
+        const std::optional<Severity> grade = gradeOf(row);
+        if (!grade) return {};
+        QColor tint = severityColor(ThemeController::current(), *grade);
         tint.setAlphaF(kRowTintAlpha);
         return tint;
     }
+    case Qt::DecorationRole: {
+        const std::optional<Severity> grade = gradeOf(row);
+        if (index.column() != 0 || !grade) return {};
+        const QColor colour = severityColor(ThemeController::current(), *grade);
+        auto [cached, added] = gradeDots_.try_emplace(colour.rgba());
+        if (added) cached->second = gradeDot(colour);
+        return cached->second;
+    }
+    case Qt::AccessibleDescriptionRole: {
+        const std::optional<Severity> grade = gradeOf(row);
+        return index.column() == 0 && grade ? gradeName(*grade) : QVariant();
+    }
+    case NumberRole:
+        return table()->isNumberColumn(static_cast<std::size_t>(index.column()));
     default:
         return {};
     }
 }
 
 QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !table()) return {};
-    return translated(table()->columns()[static_cast<std::size_t>(section)]);
+    if (orientation != Qt::Horizontal || !table()) return {};
+    const auto column = static_cast<std::size_t>(section);
+    if (role == Qt::DisplayRole) return translated(table()->columns()[column]);
+    if (role == Qt::TextAlignmentRole && table()->isNumberColumn(column))
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignTrailing | Qt::AlignVCenter));
+    return {};
+}
+
+std::optional<Severity> ResultRowsModel::gradeOf(std::size_t row) const {
+    const auto& severities = table()->rowSeverities();
+    return severities ? (*severities)[row] : std::nullopt;
 }
 
 ResultTableView::ResultTableView(QWidget* parent) : QTableView(parent), model_(this) {
@@ -74,9 +133,25 @@ ResultTableView::ResultTableView(QWidget* parent) : QTableView(parent), model_(t
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setItemDelegate(new ResultCellDelegate(this));
     verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The session keeps the order; the heading only asks for it and shows it.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { emit sortRequested(static_cast<std::size_t>(section)); });
+}
+
+void ResultTableView::showSort(const std::optional<TableSort>& sort) {
+    if (sort) {
+        horizontalHeader()->setSortIndicator(static_cast<int>(sort->column),
+                                             sort->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
 }
 
 void ResultTableView::show(std::shared_ptr<const AnalysisResult> result, std::size_t tableIndex,

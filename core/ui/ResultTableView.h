@@ -1,22 +1,30 @@
 // The selected result table: a heading row, then the first 200 rows that match the search, each
-// cell in at most two lines and 280 logical pixels, a graded row tinted by its severity. The table
-// shows all its rows at once (the results column scrolls) and scrolls sideways when it is wider
-// than the view.
+// cell in at most two lines and 280 logical pixels, a graded row tinted by its severity and marked
+// with a dot in its first cell, numbers at the end edge. A heading's click asks for the rows sorted
+// by its column. The table shows all its rows at once (the results column scrolls) and scrolls
+// sideways when it is wider than the view.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QTableView>
 
 #include "core/results/AnalysisResult.h"
+#include "core/session/ToolSession.h"
 
 class ResultRowsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    // True for the cells of a number column.
+    static constexpr int NumberRole = Qt::UserRole;
+
     using QAbstractTableModel::QAbstractTableModel;
 
     // `result` keeps the table alive; `rows` are the row indices to show, in order.
@@ -29,10 +37,12 @@ public:
 
 private:
     const ResultTable* table() const;
+    std::optional<Severity> gradeOf(std::size_t row) const;
 
     std::shared_ptr<const AnalysisResult> result_;
     std::size_t tableIndex_ = 0;
     std::vector<std::size_t> rows_;
+    mutable std::map<QRgb, QIcon> gradeDots_;  // by colour: the theme may change
 };
 
 class ResultTableView : public QTableView {
@@ -43,6 +53,11 @@ public:
 
     void show(std::shared_ptr<const AnalysisResult> result, std::size_t tableIndex, std::vector<std::size_t> rows);
     ResultRowsModel& rows() { return model_; }
+    // The heading's arrow; none for the table's own order.
+    void showSort(const std::optional<TableSort>& sort);
+
+signals:
+    void sortRequested(std::size_t column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

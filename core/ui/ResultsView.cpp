@@ -88,7 +88,8 @@ QScrollArea* ResultsView::createContent() {
     layout->addWidget(summary_);
     layout->addLayout(actions);
     layout->addWidget(new FindingsSection(session_, column));
-    layout->addWidget(new TableSection(session_, column));
+    tableSection_ = new TableSection(session_, column);
+    layout->addWidget(tableSection_);
     layout->addStretch(1);
     scroll->setWidget(column);
 
@@ -103,7 +104,12 @@ void ResultsView::refresh() {
     if (!result) return;
     // A new result opens at its top, whatever the last one was scrolled to.
     if (result != shown_) content_->verticalScrollBar()->setValue(0);
+    // From a finding to its rows: the table comes to the top of the view.
+    if (session_.focusedFinding() && session_.focusedFinding() != shownFocus_) {
+        content_->verticalScrollBar()->setValue(tableSection_->y() - content_->widget()->layout()->spacing());
+    }
     shown_ = result;
+    shownFocus_ = session_.focusedFinding();
     summary_->setText(translated(result->summary));
     exportCsvButton_->setVisible(selectedTableIndex(*result, session_.tableIndex()).has_value());
 

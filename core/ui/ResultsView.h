@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QStackedWidget>
 
@@ -33,5 +34,7 @@ private:
     QLabel* summary_;
     QPushButton* reportButton_;
     QPushButton* exportCsvButton_;
+    QWidget* tableSection_ = nullptr;
     std::shared_ptr<const AnalysisResult> shown_;
+    std::optional<std::size_t> shownFocus_;
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
+#include "core/ui/BarChart.h"
 #include "core/ui/Icons.h"
 #include "core/ui/ResultSelection.h"
 #include "core/ui/ResultTableView.h"
@@ -20,6 +21,9 @@ TableSection::TableSection(ToolSession& session, QWidget* parent)
       segments_(new QWidget(this)),
       segmentsLayout_(new QHBoxLayout(segments_)),
       search_(new QLineEdit(this)),
+      focusBar_(new QWidget(this)),
+      focusText_(makeLabel(QString(), "focusedFindingText", "muted", focusBar_)),
+      chart_(new BarChart(this)),
       table_(new ResultTableView(this)),
       note_(makeLabel(QString(), "rowsNote", "muted", this)) {
     setObjectName("tableSection");
@@ -33,14 +37,29 @@ TableSection::TableSection(ToolSession& session, QWidget* parent)
     search_->addAction(makeIcon(IconName::search, IconRole::muted), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
 
+    focusBar_->setObjectName("focusedFindingBar");
+    auto* showAll = new QPushButton(translate("Show all rows"), focusBar_);
+    showAll->setObjectName("showAllRowsButton");
+    showAll->setProperty("kind", "text");
+    auto* focusLayout = new QHBoxLayout(focusBar_);
+    focusLayout->setContentsMargins(0, 0, 0, 0);
+    focusLayout->setSpacing(8);
+    focusLayout->addWidget(focusText_, 1);
+    focusLayout->addWidget(showAll);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(title_);
     layout->addWidget(segments_);
     layout->addWidget(search_);
+    layout->addWidget(focusBar_);
+    layout->addWidget(chart_);
     layout->addWidget(table_);
     layout->addWidget(note_);
+
+    connect(showAll, &QPushButton::clicked, &session_, &ToolSession::clearFocusedFinding);
+    connect(table_, &ResultTableView::sortRequested, &session_, &ToolSession::sortTable);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.toStdString() != session_.search()) session_.setSearch(text.toStdString());
@@ -69,10 +88,25 @@ void TableSection::refresh() {
     const QString search = toQString(session_.search());
     if (search_->text() != search) search_->setText(search);
 
-    if (selected == shownTable_ && session_.search() == shownSearch_) return;
+    const std::vector<std::size_t>* focused = focusedRows(*result, *selected, session_.focusedFinding());
+    focusBar_->setVisible(focused != nullptr);
+    if (focused) {
+        focusText_->setText(translate("Showing the rows of {finding}.")
+                                .replace(QStringLiteral("{finding}"),
+                                         translated(result->findings[*session_.focusedFinding()].title)));
+    }
+    table_->showSort(session_.tableSort());
+
+    if (selected == shownTable_ && session_.search() == shownSearch_ && session_.tableSort() == shownSort_ &&
+        session_.focusedFinding() == shownFocus_) {
+        return;
+    }
+    if (selected != shownTable_) chart_->show(result, *selected);
     shownTable_ = selected;
     shownSearch_ = session_.search();
-    MatchingRows matching = matchingRows(table, session_.search());
+    shownSort_ = session_.tableSort();
+    shownFocus_ = session_.focusedFinding();
+    MatchingRows matching = matchingRows(table, session_.search(), session_.tableSort(), focused);
     table_->setAccessibleName(toQString(table.title()));
     table_->show(result, *selected, std::move(matching.shown));
     note_->setVisible(matching.total > kMaxShownRows);

@@ -1,6 +1,7 @@
 // The selected result table: its title, or a segmented selector when the result has several
-// tables; the search field, emptied whenever the selected table changes; the table's first 200
-// matching rows; and a note when more rows match.
+// tables; the search field, emptied whenever the selected table changes; a line naming the finding
+// whose rows are shown, with the way back to all rows; the table's chart when it has one; the
+// table's first 200 matching rows in the session's order; and a note when more rows match.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,9 @@
 #include <QWidget>
 
 #include "core/results/AnalysisResult.h"
+#include "core/session/ToolSession.h"
 
+class BarChart;
 class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
@@ -36,9 +39,14 @@ private:
     QHBoxLayout* segmentsLayout_;
     std::vector<QPushButton*> segmentButtons_;
     QLineEdit* search_;
+    QWidget* focusBar_;
+    QLabel* focusText_;
+    BarChart* chart_;
     ResultTableView* table_;
     QLabel* note_;
     std::shared_ptr<const AnalysisResult> shown_;
     std::optional<std::size_t> shownTable_;
     std::string shownSearch_;
+    std::optional<TableSort> shownSort_;
+    std::optional<std::size_t> shownFocus_;
 };

@@ -15,6 +15,32 @@ TEST(BenfordFirstDigit, TheSampleCountsFourteenAmounts) {
     EXPECT_FALSE(table.rowSeverities().has_value());
 }
 
+// The chart draws actual against expected share in percent, from the table's numbers.
+TEST(BenfordFirstDigit, TheTableCarriesItsSharesAsNumbersForTheChart) {
+    const AnalysisResult result = sampleResult();
+    const ResultTable& table = result.tables.at(1);
+    ASSERT_TRUE(table.chart().has_value());
+    EXPECT_EQ(table.chart()->labelColumn, 0u);
+    EXPECT_EQ(table.chart()->barColumns, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(table.number(0, 0), 1.0);
+    EXPECT_EQ(table.number(0, 1), 3.0);
+    EXPECT_NEAR(table.number(0, 2), 300.0 / 14, 1e-9);
+    EXPECT_NEAR(table.number(0, 3), 30.103, 1e-3);
+    EXPECT_NEAR(table.number(0, 4), 300.0 / 14 - 30.103, 1e-3);
+}
+
+TEST(BenfordFirstDigit, ItsFindingLeadsToTheWholeTable) {
+    std::string csv = "amount\n";
+    for (int i = 0; i < 120; ++i) csv += std::to_string(900 + i) + "\n";
+    const AnalysisResult result = analyzeCsv(csv);
+    ASSERT_FALSE(result.findings.empty());
+    const Finding& benford = result.findings.front();
+    ASSERT_EQ(benford.title, "Amounts do not follow Benford's law");
+    ASSERT_TRUE(benford.rows.has_value());
+    EXPECT_EQ(benford.rows->table, 1u);
+    EXPECT_TRUE(benford.rows->rows.empty());
+}
+
 TEST(BenfordFirstDigit, NoAmountsIsNonconformityWithoutAFinding) {
     const BenfordOutcome outcome = benfordFirstDigit({});
     EXPECT_EQ(outcome.amountCount, 0u);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "TestJournal.h"
 #include "core/session/AnalysisError.h"
 
@@ -265,4 +269,58 @@ TEST(EntryTests, ALargeJournalGivesTheSameSignalsInRowOrder) {
     EXPECT_EQ(table.rowTexts(2)[0], std::to_string(rows - 10 + 2));
     EXPECT_EQ(table.rowTexts(2)[6], "Round amount; Same account, amount and text as row 12");
     EXPECT_EQ(result.metrics[0].value, std::to_string(rows));
+}
+
+// A finding leads to the flagged rows of its entry number and to the flagged row it repeats.
+TEST(EntryTests, FindingsLeadToTheirEntrysRowsAndTheRowTheyRepeat) {
+    const AnalysisResult result = analyzeCsv(
+        "entry,account,amount,date,description\n"
+        "A,6100,5000,2026-10-06,Office rent\n"   // row 2: round
+        "B,6100,4999,2026-10-06,plug\n"          // row 3: just below, wording: medium
+        "B,6200,12,2026-10-06,other\n"           // row 4: not flagged
+        "B,6300,3000,2026-10-06,x\n"             // row 5: round
+        "C,6100,5000,2026-10-06,Office rent\n"   // row 6: round, duplicate of row 2: medium
+        "D,7000,20,2026-10-06,again\n"           // row 7: not flagged
+        "E,7000,20,2026-10-04,again\n");         // row 8: weekend, duplicate of unflagged row 7: medium
+    const ResultTable& table = flaggedTable(result);
+    const auto positionOf = [&](int rowNumber) {
+        for (std::size_t r = 0; r < table.rowCount(); ++r)
+            if (table.cell(r, 0) == std::to_string(rowNumber)) return r;
+        return table.rowCount();
+    };
+    std::map<std::string, std::vector<std::size_t>> rowsByTitle;
+    for (const Finding& finding : result.findings) {
+        ASSERT_TRUE(finding.rows.has_value()) << finding.title;
+        EXPECT_EQ(finding.rows->table, 0u);
+        rowsByTitle[finding.title] = finding.rows->rows;
+    }
+    const auto sorted = [](std::vector<std::size_t> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(rowsByTitle.at("B: 2 risk signals"), sorted({positionOf(3), positionOf(5)}));
+    EXPECT_EQ(rowsByTitle.at("C: 2 risk signals"), sorted({positionOf(2), positionOf(6)}));
+    // Row 7 carries no signal of its own, so the table has no row to show for it.
+    EXPECT_EQ(rowsByTitle.at("E: 2 risk signals"), std::vector<std::size_t>{positionOf(8)});
+}
+
+TEST(EntryTests, EntriesWithoutNumbersLeadToTheirOwnRow) {
+    const AnalysisResult result = analyzeCsv("amount,date,entry\n5000,2026-10-04,\n5000,2026-10-04,\n");
+    // Row 3 (high: round, weekend, duplicate) comes first, then row 2 (medium).
+    ASSERT_EQ(result.findings.size(), 2u);
+    EXPECT_EQ(result.findings[0].rows->rows, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(result.findings[1].rows->rows, std::vector<std::size_t>{0});
+}
+
+TEST(EntryTests, TheFlaggedTableCarriesRowNumbersAndAmountsAsNumbers) {
+    const AnalysisResult result = analyzeCsv("amount\n\"2,000.00\"\n-3000\n7\nabc\n");
+    const ResultTable& table = flaggedTable(result);
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_TRUE(table.isNumberColumn(0));
+    EXPECT_TRUE(table.isNumberColumn(4));
+    EXPECT_FALSE(table.isNumberColumn(1));
+    EXPECT_EQ(table.number(0, 4), 2000.0);
+    EXPECT_EQ(table.number(1, 0), 3.0);
+    EXPECT_EQ(table.number(1, 4), -3000.0);
+    EXPECT_TRUE(std::isnan(table.number(0, 1)));
 }

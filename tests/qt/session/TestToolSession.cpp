@@ -393,6 +393,56 @@ private slots:
         QCOMPARE(session.search(), std::string());
         QCOMPARE(changed.count(), 5);
     }
+
+    void aColumnSortsUpThenDownThenBackAndAnotherTableForgetsIt() {
+        ToolSession session(ledgerlintTool());
+        session.sortTable(4);
+        QCOMPARE(session.tableSort(), std::optional<TableSort>(TableSort{4, false}));
+        session.sortTable(4);
+        QCOMPARE(session.tableSort(), std::optional<TableSort>(TableSort{4, true}));
+        session.sortTable(2);
+        QCOMPARE(session.tableSort(), std::optional<TableSort>(TableSort{2, false}));
+        session.sortTable(2);
+        session.sortTable(2);
+        QCOMPARE(session.tableSort(), std::optional<TableSort>());
+        session.sortTable(1);
+        session.selectTable(1);
+        QCOMPARE(session.tableSort(), std::optional<TableSort>());
+    }
+
+    void aFindingChoosesItsTableAndRowsUntilASearchOrAnotherTable() {
+        ToolSession session(ledgerlintTool());
+        session.loadSample();
+        session.run();
+        QVERIFY(settle(session));
+        session.selectTable(1);
+        session.setSearch("7");
+        QSignalSpy changed(&session, &ToolSession::changed);
+        session.focusFinding(3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(session.tableIndex(), 0);
+        QCOMPARE(session.search(), std::string());
+        QCOMPARE(session.focusedFinding(), std::optional<std::size_t>(3));
+        session.setSearch("rent");
+        QCOMPARE(session.focusedFinding(), std::optional<std::size_t>());
+        session.focusFinding(3);
+        session.selectTable(0);
+        QCOMPARE(session.focusedFinding(), std::optional<std::size_t>());
+        session.focusFinding(3);
+        session.clearFocusedFinding();
+        QCOMPARE(session.focusedFinding(), std::optional<std::size_t>());
+        // Out of range: nothing changes and nothing is told.
+        changed.clear();
+        session.focusFinding(99);
+        QCOMPARE(changed.count(), 0);
+
+        session.focusFinding(3);
+        session.sortTable(4);
+        session.run();
+        QVERIFY(settle(session));
+        QCOMPARE(session.focusedFinding(), std::optional<std::size_t>());
+        QCOMPARE(session.tableSort(), std::optional<TableSort>());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolSession)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include "core/session/ToolSession.h"
 #include "core/ui/AppStyle.h"
+#include "core/ui/BarChart.h"
 #include "core/ui/FileDialog.h"
 #include "core/ui/FindingsList.h"
 #include "core/ui/MetricCard.h"
@@ -37,7 +39,8 @@ ToolDefinition toolFinding(int findingCount, int rowCount) {
         result.metrics = {{"Entries tested", std::to_string(rowCount), Tone::neutral}};
         result.summary = "Many findings.";
         for (int index = 0; index < findingCount; ++index) {
-            result.findings.push_back({Severity::medium, "Finding " + std::to_string(index), "Detail", std::nullopt});
+            result.findings.push_back({Severity::medium, "Finding " + std::to_string(index), "Detail", std::nullopt,
+                                       std::nullopt});
         }
         ResultTable table("Flagged entries", {"Row", "Signals"});
         for (int row = 0; row < rowCount; ++row) table.addRow({std::to_string(row + 2), "Posted on a weekend"});
@@ -59,6 +62,47 @@ QStringList findingTitles(const QWidget* view) {
         if (list->visualRect(index).bottom() < list->height()) titles << index.data().toString();
     }
     return titles;
+}
+
+// One column of the shown table rows, top to bottom.
+QStringList shownColumn(ResultTableView* table, int column) {
+    QStringList cells;
+    for (int row = 0; row < table->rows().rowCount(); ++row)
+        cells << table->rows().data(table->rows().index(row, column), Qt::DisplayRole).toString();
+    return cells;
+}
+
+// A run whose one table is charted: three rows with actual and expected shares.
+ToolDefinition toolCharting() {
+    ToolDefinition tool = ledgerlintTool();
+    tool.analyze = [](const TablesById&, const ValuesById&) {
+        AnalysisResult result;
+        result.summary = "Charted.";
+        ResultTable table("Benford first digit", {"Digit", "Actual", "Expected"}, false, {0, 1, 2});
+        table.addRow({"1", "60.0%", "30.1%"}, std::nullopt, {1, 60, 30.1});
+        table.addRow({"2", "25.0%", "17.6%"}, std::nullopt, {2, 25, 17.6});
+        table.addRow({"3", "15.0%", "12.5%"}, std::nullopt, {3, 15, 12.5});
+        table.setChart({0, {1, 2}});
+        result.tables.push_back(std::move(table));
+        return result;
+    };
+    return tool;
+}
+
+// The mean x of a chart's pixels in `colour`, as a share of its width; -1 without any.
+double centreOf(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage();
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour.rgb()) {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? -1 : sum / count / image.width();
 }
 
 // The colours along the straight part of a widget's top edge, one pixel in.
@@ -250,6 +294,173 @@ private slots:
         QVERIFY(selected.pixel(inside) != focused.pixel(inside));
     }
 
+    void choosingAFindingShowsItsEntryAndTheRowItRepeats_data() {
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("a duplicate of a flagged row") << "JE-1005: 2 risk signals" << QStringList{"JE-1003", "JE-1005"};
+        QTest::newRow("another duplicate") << "JE-1007: 2 risk signals" << QStringList{"JE-1002", "JE-1007"};
+        QTest::newRow("no duplicate") << "JE-1008: 4 risk signals" << QStringList{"JE-1008"};
+    }
+
+    void choosingAFindingShowsItsEntryAndTheRowItRepeats() {
+        QFETCH(QString, finding);
+        QFETCH(QStringList, entries);
+        open(ledgerlintTool());
+        // Short enough that the table starts below the fold.
+        window_->resize(900, 500);
+        runSample();
+        QTest::mouseClick(child<QPushButton>(view_, "segment-1"), Qt::LeftButton);
+        auto* search = child<QLineEdit>(view_, "searchField");
+        QVERIFY(search->isVisible());
+
+        clickFinding(finding);
+        QCOMPARE(session_->tableIndex(), 0);
+        QVERIFY(child<QPushButton>(view_, "segment-0")->isChecked());
+        QCOMPARE(search->text(), QString());
+        auto* table = child<ResultTableView>(view_, "resultTable");
+        QCOMPARE(shownColumn(table, 1), entries);
+        QVERIFY(child<QWidget>(view_, "focusedFindingBar")->isVisible());
+        QCOMPARE(child<QLabel>(view_, "focusedFindingText")->text(), QString("Showing the rows of %1.").arg(finding));
+        auto* list = child<FindingsList>(view_, "findingsList");
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(list->selectionModel()->selectedIndexes().front().data().toString(), finding);
+        // The table's top comes into view.
+        auto* scroll = child<QScrollArea>(view_, "resultsScroll");
+        auto* section = child<QWidget>(view_, "tableSection");
+        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+        const int sectionTop = section->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        QVERIFY(sectionTop >= 0 && sectionTop < scroll->viewport()->height() / 2);
+
+        QTest::mouseClick(child<QPushButton>(view_, "showAllRowsButton"), Qt::LeftButton);
+        QCOMPARE(table->rows().rowCount(), 9);
+        QVERIFY(!child<QWidget>(view_, "focusedFindingBar")->isVisible());
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+    }
+
+    void aSearchOrAnotherTableLeavesTheFindingsRows() {
+        open(ledgerlintTool());
+        runSample();
+        auto* table = child<ResultTableView>(view_, "resultTable");
+        clickFinding("JE-1005: 2 risk signals");
+        QCOMPARE(table->rows().rowCount(), 2);
+        QTest::keyClicks(child<QLineEdit>(view_, "searchField"), "rent");
+        QCOMPARE(shownColumn(table, 1), (QStringList{"JE-1002", "JE-1007"}));
+        QVERIFY(!child<QWidget>(view_, "focusedFindingBar")->isVisible());
+
+        clickFinding("JE-1005: 2 risk signals");
+        QTest::mouseClick(child<QPushButton>(view_, "segment-1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(view_, "segment-0"), Qt::LeftButton);
+        QCOMPARE(table->rows().rowCount(), 9);
+    }
+
+    void theKeyboardChoosesAFindingToo() {
+        open(ledgerlintTool());
+        runSample();
+        auto* list = child<FindingsList>(view_, "findingsList");
+        list->setFocus();
+        list->setCurrentIndex(list->findings().index(3, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(shownColumn(child<ResultTableView>(view_, "resultTable"), 1), (QStringList{"JE-1003", "JE-1005"}));
+    }
+
+    void aHeadingSortsUpThenDownThenBackToTheWrittenOrder_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("up");
+        QTest::addColumn<QStringList>("down");
+        // Amounts by value, not as text; equal values keep the written order.
+        QTest::newRow("amount") << 4
+            << QStringList{"JE-1011", "JE-1014", "JE-1013", "JE-1010", "JE-1002", "JE-1007", "JE-1003", "JE-1005", "JE-1008"}
+            << QStringList{"JE-1008", "JE-1003", "JE-1005", "JE-1002", "JE-1007", "JE-1010", "JE-1013", "JE-1014", "JE-1011"};
+        QTest::newRow("user, as text") << 5
+            << QStringList{"JE-1008", "JE-1011", "JE-1013", "JE-1002", "JE-1007", "JE-1014", "JE-1003", "JE-1005", "JE-1010"}
+            << QStringList{"JE-1003", "JE-1005", "JE-1010", "JE-1002", "JE-1007", "JE-1014", "JE-1013", "JE-1008", "JE-1011"};
+    }
+
+    void aHeadingSortsUpThenDownThenBackToTheWrittenOrder() {
+        QFETCH(int, column);
+        QFETCH(QStringList, up);
+        QFETCH(QStringList, down);
+        open(ledgerlintTool());
+        runSample();
+        auto* table = child<ResultTableView>(view_, "resultTable");
+        const QStringList written = shownColumn(table, 1);
+        QHeaderView* header = table->horizontalHeader();
+        const auto clickHeading = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                     header->height() / 2));
+        };
+        clickHeading();
+        QCOMPARE(shownColumn(table, 1), up);
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeading();
+        QCOMPARE(shownColumn(table, 1), down);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        clickHeading();
+        QCOMPARE(shownColumn(table, 1), written);
+        QCOMPARE(header->sortIndicatorSection(), -1);
+    }
+
+    void theExportKeepsTheWrittenOrderWhateverTheViewShows() {
+        open(ledgerlintTool());
+        runSample();
+        const QString before = files_->filePath("before.csv");
+        FileDialog::instance().setNextFileName(before);
+        QTest::mouseClick(child<QPushButton>(view_, "exportCsvButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(before), kWaitMs);
+        session_->sortTable(4);
+        session_->sortTable(4);
+        clickFinding("JE-1005: 2 risk signals");
+        const QString after = files_->filePath("after.csv");
+        FileDialog::instance().setNextFileName(after);
+        QTest::mouseClick(child<QPushButton>(view_, "exportCsvButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(after), kWaitMs);
+        QCOMPARE(readFile(after), readFile(before));
+    }
+
+    void numbersSitAtTheEndEdgeAndGradedRowsWearAMarker() {
+        open(ledgerlintTool());
+        runSample();
+        ResultRowsModel& rows = child<ResultTableView>(view_, "resultTable")->rows();
+        QVERIFY(rows.data(rows.index(0, 4), ResultRowsModel::NumberRole).toBool());
+        QVERIFY(rows.data(rows.index(0, 0), ResultRowsModel::NumberRole).toBool());
+        QVERIFY(!rows.data(rows.index(0, 1), ResultRowsModel::NumberRole).toBool());
+        QCOMPARE(rows.headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::AlignTrailing | Qt::AlignVCenter);
+        QStringList grades;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QVERIFY(!rows.data(rows.index(row, 0), Qt::DecorationRole).value<QIcon>().isNull());
+            QVERIFY(rows.data(rows.index(row, 1), Qt::DecorationRole).isNull());
+            grades << rows.data(rows.index(row, 0), Qt::AccessibleDescriptionRole).toString();
+        }
+        QCOMPARE(grades.count("High"), 2);
+        QCOMPARE(grades.count("Medium"), 3);
+        QCOMPARE(grades.count("Low"), 4);
+    }
+
+    void aChartedTableShowsItsBarsMirroredRightToLeft() {
+        open(toolCharting());
+        runSample();
+        auto* chart = child<BarChart>(view_, "barChart");
+        QTRY_VERIFY(chart->isVisible());
+        QVERIFY(chart->height() > 0);
+        const QColor actual = ThemeController::current().primary;
+        const double leftToRight = centreOf(chart, actual);
+        // Digit 1, the tallest, comes first: the bars lean to the start edge.
+        QVERIFY(leftToRight > 0 && leftToRight < 0.5);
+        chart->setLayoutDirection(Qt::RightToLeft);
+        QVERIFY(centreOf(chart, actual) > 0.5);
+    }
+
+    void aTableWithoutAChartShowsNone() {
+        open(ledgerlintTool());
+        runSample();
+        QVERIFY(!child<BarChart>(view_, "barChart")->isVisible());
+        QTest::mouseClick(child<QPushButton>(view_, "segment-1"), Qt::LeftButton);
+        QVERIFY(child<BarChart>(view_, "barChart")->isVisible());
+    }
+
     void changingAnOptionReturnsToTheEmptyState() {
         open(ledgerlintTool());
         runSample();
@@ -332,6 +543,19 @@ private:
         layout->addWidget(view_);
         window_->resize(900, 800);
         window_->show();
+    }
+
+    // Clicks the card of the finding with that title.
+    void clickFinding(const QString& title) {
+        auto* list = child<FindingsList>(view_, "findingsList");
+        list->doItemsLayout();
+        for (int row = 0; row < list->findings().rowCount(); ++row) {
+            const QModelIndex index = list->findings().index(row, 0);
+            if (index.data().toString() != title) continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            return;
+        }
+        QFAIL(qPrintable("no finding " + title));
     }
 
     void runSample() {
