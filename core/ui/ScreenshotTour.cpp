@@ -1,7 +1,9 @@
 #include "core/ui/ScreenshotTour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +71,53 @@ void scrollResultsToEnd(QWidget& frame) {
     }
 }
 
+// The first finding that leads to several rows, such as a duplicate and the row it repeats.
+std::optional<std::size_t> findingWithSeveralRows(const AnalysisResult& result) {
+    for (std::size_t index = 0; index < result.findings.size(); ++index) {
+        const auto& rows = result.findings[index].rows;
+        if (rows && rows->rows.size() > 1) return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> columnNamed(const ResultTable& table, const std::string& name) {
+    const auto& columns = table.columns();
+    const auto found = std::find(columns.begin(), columns.end(), name);
+    return found == columns.end() ? std::nullopt : std::optional<std::size_t>(found - columns.begin());
+}
+
+// Three pictures of the results' tables, numbered from `first`: a finding's rows, the flagged
+// entries by amount (largest first) and the charted first-digit table. Leaves the first table
+// chosen in its own order.
+bool shootTableViews(Tour& tour, QWidget& frame, ToolSession& session, int first, const QString& label) {
+    const auto& result = session.result();
+    if (!result || result->tables.empty()) return false;
+    const auto name = [&](int offset, const char* what) {
+        return QStringLiteral("%1-%2%3").arg(first + offset).arg(label).arg(QLatin1String(what));
+    };
+    const auto finding = findingWithSeveralRows(*result);
+    if (!finding) return false;
+    session.focusFinding(*finding);
+    bool ok = tour.shoot(frame, kWide, name(0, "finding-rows"));
+
+    session.selectTable(0);
+    const auto amount = columnNamed(result->tables.front(), "Amount");
+    if (!amount) return false;
+    session.sortTable(*amount);
+    session.sortTable(*amount);
+    scrollResultsToEnd(frame);
+    ok = tour.shoot(frame, kWide, name(1, "sorted-table")) && ok;
+
+    const auto charted = std::find_if(result->tables.begin(), result->tables.end(),
+                                      [](const ResultTable& table) { return table.chart().has_value(); });
+    if (charted == result->tables.end()) return false;
+    session.selectTable(static_cast<int>(charted - result->tables.begin()));
+    scrollResultsToEnd(frame);
+    ok = tour.shoot(frame, kWide, name(2, "benford-chart")) && ok;
+    session.selectTable(0);
+    return ok;
+}
+
 }  // namespace
 
 int renderScreenshots(const QString& folder, const ToolDefinition& tool, const QString& version) {
@@ -121,5 +170,12 @@ int renderScreenshots(const QString& folder, const ToolDefinition& tool, const Q
     settle();
     ok = tour.shoot(frame, kWide, "09-arabic-results-wide") && ok;
     ok = tour.shoot(frame, kNarrow, "10-arabic-narrow-home") && ok;
+    ok = shootTableViews(tour, frame, session, 11, QStringLiteral("arabic-")) && ok;
+    localizer.setLanguage(QStringLiteral("en"));
+    settle();
+    ok = shootTableViews(tour, frame, session, 14, QString()) && ok;
+    theme.setDark(true, false);
+    ok = shootTableViews(tour, frame, session, 17, QStringLiteral("dark-")) && ok;
+    theme.setDark(false, false);
     return ok ? 0 : 1;
 }
