@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setObjectName("appFrame");
     window.setPalette(paletteFor(ThemeController::current()));
-    window.setStyleSheet(styleSheetFor(ThemeController::current()));
+    applyAppStyle(window);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ResultsView(session, &window));

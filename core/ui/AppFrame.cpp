@@ -56,6 +56,7 @@ AppFrame::AppFrame(ToolSession& session, Localizer& localizer, UpdateChecker& ch
         connect(runKeys, &QShortcut::activated, this, &AppFrame::runFromKeyboard);
     }
 
+    applyAppStyle(*this);
     connect(&theme, &ThemeController::themeChanged, this, &AppFrame::applyTheme);
     // Queued: the language menu that asked for the switch is part of what is rebuilt.
     connect(&localizer_, &Localizer::currentLanguageChanged, this, &AppFrame::rebuild, Qt::QueuedConnection);
@@ -78,11 +79,11 @@ void AppFrame::rebuild() {
     if (!home_->toolPage()->inputCards().empty()) home_->toolPage()->inputCards().front()->chooseButton()->setFocus();
 }
 
+// Only the palette: every widget under the frame repaints from it and from the theme on screen.
 void AppFrame::applyTheme() {
-    const Theme& theme = ThemeController::current();
-    setPalette(paletteFor(theme));
-    QToolTip::setPalette(paletteFor(theme));
-    setStyleSheet(styleSheetFor(theme));
+    const QPalette palette = paletteFor(ThemeController::current());
+    setPalette(palette);
+    QToolTip::setPalette(palette);
 }
 
 void AppFrame::resizeEvent(QResizeEvent* event) {

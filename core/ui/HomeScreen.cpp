@@ -1,10 +1,10 @@
 #include "core/ui/HomeScreen.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
+#include "core/ui/BusyBar.h"
 #include "core/ui/ResultsView.h"
 #include "core/ui/ToolPage.h"
 #include "core/ui/TopBar.h"
@@ -14,17 +14,16 @@ HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker
     : QWidget(parent),
       session_(session),
       topBar_(new TopBar(session, localizer, checker, this)),
-      busyStrip_(new QProgressBar(this)),
+      busyStrip_(new BusyBar(BusyBar::Track::none, this)),
       toolPage_(new ToolPage(session, std::move(onRun), this)),
       divider_(new QWidget(this)),
       resultsView_(new ResultsView(session, this)) {
     setObjectName("homeScreen");
     divider_->setObjectName("divider");
     divider_->setFixedWidth(1);
-    divider_->setAttribute(Qt::WA_StyledBackground);
+    divider_->setAutoFillBackground(true);
+    divider_->setBackgroundRole(QPalette::Mid);
     busyStrip_->setObjectName("busyStrip");
-    busyStrip_->setRange(0, 0);
-    busyStrip_->setTextVisible(false);
     // Its height stays when it hides, so nothing below it moves.
     QSizePolicy keepsHeight = busyStrip_->sizePolicy();
     keepsHeight.setRetainSizeWhenHidden(true);

@@ -65,7 +65,8 @@ void FittedLabel::paintEvent(QPaintEvent*) {
     font.setWeight(QFont::Bold);
     QPainter painter(this);
     painter.setFont(font);
-    // The tone's colour comes from the style sheet through the palette; neutral keeps the text colour.
-    painter.setPen(palette().color(QPalette::WindowText));
+    // The tone's colour of the theme on screen; neutral keeps the text colour.
+    const auto tone = toneColor(ThemeController::current(), property("tone").toString().toStdString());
+    painter.setPen(tone.value_or(palette().color(QPalette::WindowText)));
     painter.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter, text_);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -14,6 +16,50 @@ namespace {
 
 constexpr int kMinimumEntryCharacters = 8;
 
+// The shade of the chosen entry's outline: the list's surface, darker, and never light.
+QColor outlineOf(const QColor& surface) {
+    constexpr int kDarker = 125;
+    constexpr int kLightest = 160;
+    QColor outline = surface.darker(kDarker);
+    if (outline.value() > kLightest) outline.setHsl(outline.hslHue(), outline.hslSaturation(), kLightest);
+    return outline;
+}
+
+// Qt's own delegate draws the entries of the open list, as menu items, through the style, in the
+// palette of a plain menu. Here they take the text colour of the theme on screen; the chosen one
+// keeps the list's colours and wears a thin outline a shade darker than the list.
+class EntryColours : public QAbstractItemDelegate {
+public:
+    EntryColours(QAbstractItemDelegate* drawer, QObject* parent) : QAbstractItemDelegate(parent), drawer_(drawer) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const Theme& theme = ThemeController::current();
+        QStyleOptionViewItem entry = option;
+        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText}) {
+            entry.palette.setColor(role, theme.text);
+        }
+        drawer_->paint(painter, entry, index);
+        if (!(option.state & QStyle::State_Selected)) return;
+        painter->save();
+        painter->setPen(outlineOf(theme.surface));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return drawer_->sizeHint(option, index);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        return drawer_->editorEvent(event, model, option, index);
+    }
+
+private:
+    QAbstractItemDelegate* drawer_;
+};
+
 }  // namespace
 
 OptionDropDown::OptionDropDown(QWidget* parent) : QComboBox(parent) {
@@ -21,6 +67,7 @@ OptionDropDown::OptionDropDown(QWidget* parent) : QComboBox(parent) {
     setMinimumContentsLength(kMinimumEntryCharacters);
     // Clicks and Tab give it the focus; the wheel does not.
     setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new EntryColours(itemDelegate(), this));
     view()->setTextElideMode(Qt::ElideRight);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -82,3 +82,10 @@ std::optional<QColor> toneColor(const Theme& theme, Tone tone) {
     }
     return std::nullopt;
 }
+
+std::optional<QColor> toneColor(const Theme& theme, std::string_view name) {
+    for (const Tone tone : {Tone::neutral, Tone::good, Tone::warn, Tone::bad}) {
+        if (toneName(tone) == name) return toneColor(theme, tone);
+    }
+    return std::nullopt;
+}

@@ -40,3 +40,5 @@ Theme blendThemes(const Theme& from, const Theme& to, double progress);
 QColor severityColor(const Theme& theme, Severity severity);
 // None for the neutral tone: the card's ordinary text colour.
 std::optional<QColor> toneColor(const Theme& theme, Tone tone);
+// The same for a tone by its name (toneName()); none for an unknown name.
+std::optional<QColor> toneColor(const Theme& theme, std::string_view name);

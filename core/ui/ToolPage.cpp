@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
+#include "core/ui/BusyBar.h"
 #include "core/ui/ErrorBanner.h"
 #include "core/ui/FocusChain.h"
 #include "core/ui/Icons.h"
@@ -51,10 +51,8 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     layout->addWidget(optionCard_);
     errorBanner_ = new ErrorBanner(session, content);
     layout->addWidget(errorBanner_);
-    busyIndicator_ = new QProgressBar(content);
+    busyIndicator_ = new BusyBar(BusyBar::Track::shown, content);
     busyIndicator_->setObjectName("busyIndicator");
-    busyIndicator_->setRange(0, 0);
-    busyIndicator_->setTextVisible(false);
     layout->addWidget(busyIndicator_);
 
     runButton_ = new QPushButton(makeIcon(IconName::play, IconRole::onPrimary), translated(tool.runLabel), content);

@@ -14,6 +14,8 @@ constexpr int kMargin = 16;
 
 TransientBar::TransientBar(QWidget* window) : QFrame(window), text_(makeLabel(QString(), "transientText", nullptr, this)) {
     setObjectName("transientBar");
+    // Window-coloured text on a text-coloured bar.
+    text_->setForegroundRole(QPalette::Window);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(text_);

@@ -3,6 +3,7 @@
 // button against a loopback server, dropped files, the keyboard and the theme.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,18 @@ public:
 
 public slots:
     void open(const QUrl& url) { opened << url; }
+};
+
+// Counts the style changes a widget sees: setting a style sheet sends one to every widget under it.
+class StyleChangeCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) ++count;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace
@@ -389,6 +402,54 @@ private slots:
         QTRY_COMPARE(frame_->palette().color(QPalette::Window), lightTheme().window);
         QVERIFY(!theme_.isDark());
         QApplication::instance()->removeEventFilter(&theme_);
+    }
+
+    // A theme change sets only the window's palette: the style sheet stays as it was set, and the
+    // cards, bars and fields paint each step of the blend from the theme on screen.
+    void aThemeBlendRepaintsFromThePaletteAndKeepsTheStyleSheet() {
+        const QString sheet = frame_->styleSheet();
+        QVERIFY(!sheet.isEmpty());
+        QWidget* card = frame_->home()->toolPage()->inputCards().front();
+        QWidget* topBar = child<QWidget>(frame_.get(), "topBar");
+        QWidget* divider = child<QWidget>(frame_.get(), "divider");
+        // Inside each, clear of text, icons and rounded corners.
+        const QList<std::pair<QWidget*, QPoint>> samples = {
+            {card, QPoint(card->width() - 4, card->height() / 2)},
+            {topBar, QPoint(topBar->width() / 2, topBar->height() / 2)},
+            {divider, QPoint(0, divider->height() / 2)},
+        };
+        const auto expected = [](const Theme& theme) { return QList<QRgb>{theme.surface.rgb(), theme.surface.rgb(), theme.border.rgb()}; };
+        const auto painted = [&] {
+            QList<QRgb> colours;
+            for (const auto& [widget, at] : samples) colours << widget->grab().toImage().pixel(at);
+            return colours;
+        };
+        QCOMPARE(painted(), expected(lightTheme()));
+
+        StyleChangeCount styleChanges;
+        for (QWidget* widget : {static_cast<QWidget*>(frame_.get()), card, topBar, divider}) {
+            widget->installEventFilter(&styleChanges);
+        }
+        std::optional<Theme> between;
+        QList<QRgb> paintedBetween;
+        connect(&theme_, &ThemeController::themeChanged, this, [&] {
+            const Theme& onScreen = ThemeController::current();
+            if (between || onScreen.surface.rgb() == lightTheme().surface.rgb() ||
+                onScreen.surface.rgb() == darkTheme().surface.rgb()) {
+                return;
+            }
+            between = onScreen;
+            paintedBetween = painted();
+        });
+        theme_.setDark(true);
+        QTRY_COMPARE(frame_->palette().color(QPalette::Window), darkTheme().window);
+        disconnect(&theme_, &ThemeController::themeChanged, this, nullptr);
+
+        QVERIFY(between.has_value());
+        QCOMPARE(paintedBetween, expected(*between));
+        QCOMPARE(painted(), expected(darkTheme()));
+        QCOMPARE(styleChanges.count, 0);
+        QCOMPARE(frame_->styleSheet(), sheet);
     }
 
 private:

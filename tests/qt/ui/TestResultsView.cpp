@@ -268,7 +268,7 @@ private slots:
 
     void aFocusedChipThatIsNotSelectedDoesNotLookSelected() {
         open(ledgerlintTool());
-        window_->setStyleSheet(styleSheetFor(ThemeController::current()));
+        applyAppStyle(*window_);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         runSample();
