@@ -1,0 +1,105 @@
+// One step of a theme blend, as the window meets it: the whole program's frame at 1280 x 720 with
+// the sample's result on screen, switched between light and dark BLENDS times. For every step of
+// every blend it times what the step costs on the UI thread: from the theme controller's signal
+// to the window painted again. Prints the median, minimum and maximum over all steps.
+// Usage: ledgerlint_theme_bench [BLENDS]   (offscreen)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include "core/l10n/Localizer.h"
+#include "core/session/ToolSession.h"
+#include "core/ui/AppFrame.h"
+#include "core/ui/AppStyle.h"
+#include "core/ui/ThemeController.h"
+#include "core/update/UpdateChecker.h"
+#include "tool/LedgerlintTool.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kDefaultBlends = 20;
+constexpr int kWaitMs = 10000;
+const QSize kWindowSize(1280, 720);
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Runs the event loop until `done`, or fails after the wait.
+bool spinUntil(const std::function<bool()>& done) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (millisecondsSince(start) > kWaitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    prepareApplication();
+    const int blends = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultBlends;
+
+    Localizer::Sources sources;
+    sources.systemLanguages = [] { return QStringList{QStringLiteral("en")}; };
+    sources.keepsSettings = false;
+    Localizer localizer(sources);
+    bool ready = false;
+    QObject::connect(&localizer, &Localizer::ready, [&ready] { ready = true; });
+    localizer.initialize();
+    // Nothing listens on port 9 of this machine: the update check leaves nothing.
+    UpdateChecker checker({QUrl(QStringLiteral("http://127.0.0.1:9/downloads/")), QStringLiteral("0"),
+                           std::chrono::seconds(1)});
+    ThemeController theme;
+    theme.setDark(false, false);
+    ToolSession session(ledgerlintTool());
+    if (!spinUntil([&] { return ready; })) return 1;
+
+    // Connected before the frame's own handler, so the step's time starts ahead of it.
+    Clock::time_point stepStart;
+    QObject::connect(&theme, &ThemeController::themeChanged, [&] { stepStart = Clock::now(); });
+    AppFrame frame(session, localizer, checker, theme);
+    std::vector<double> steps;
+    QObject::connect(&theme, &ThemeController::themeChanged, [&] {
+        frame.repaint();
+        steps.push_back(millisecondsSince(stepStart));
+    });
+    frame.resize(kWindowSize);
+    frame.show();
+    session.loadSample();
+    if (!spinUntil([&] { return !session.busy() && !session.inputs().empty(); })) return 1;
+    frame.run();
+    if (!spinUntil([&] { return !session.busy() && session.result(); })) {
+        std::fprintf(stderr, "the sample did not run\n");
+        return 1;
+    }
+    steps.clear();
+
+    for (int blend = 0; blend < blends; ++blend) {
+        const bool dark = blend % 2 == 0;
+        theme.setDark(dark);
+        const QColor target = (dark ? darkTheme() : lightTheme()).window;
+        if (!spinUntil([&] { return ThemeController::current().window == target; })) {
+            std::fprintf(stderr, "the blend did not end\n");
+            return 1;
+        }
+    }
+    std::printf("%d blends, %zu steps: median %.2f ms  min %.2f  max %.2f\n", blends, steps.size(), median(steps),
+                *std::min_element(steps.begin(), steps.end()), *std::max_element(steps.begin(), steps.end()));
+    return 0;
+}
