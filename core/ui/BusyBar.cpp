@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/ui/RoundedBox.h"
 #include "core/ui/ThemeController.h"
 
 namespace {
@@ -36,21 +37,15 @@ void BusyBar::paintEvent(QPaintEvent*) {
     const Theme& theme = ThemeController::current();
     const qreal radius = track_ == Track::shown ? kTrackRadius : 0;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    if (track_ == Track::shown) {
-        painter.setBrush(theme.surfaceAlt);
-        painter.drawRoundedRect(rect(), radius, radius);
-    }
+    if (track_ == Track::shown) paintRoundedBox(painter, {rect(), radius}, theme.surfaceAlt);
     const int span = std::max(1, width());
     const qint64 steps = running_.isValid() ? running_.elapsed() * kStepsPerSecond / 1000 : 0;
     const int offset = static_cast<int>(steps * kStepPixels % span);
     const int block = span / 2;
     const bool reverse = layoutDirection() == Qt::RightToLeft;
-    painter.setBrush(theme.primary);
     // The block, and its part past the end edge brought in at the start.
     for (const int start : {offset, offset - span}) {
         const int x = reverse ? span - start - block : start;
-        painter.drawRoundedRect(QRect(x, 0, block, height()), radius, radius);
+        paintRoundedBox(painter, {QRect(x, 0, block, height()), radius}, theme.primary);
     }
 }

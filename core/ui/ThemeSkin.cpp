@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/ui/RoundedBox.h"
 #include "core/ui/ThemeController.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr qreal kChipRadius = 12;
 constexpr qreal kMenuItemRadius = 6;
 constexpr qreal kScrollHandleRadius = 4;
 constexpr int kScrollHandleMargin = 2;
-constexpr qreal kRingWidth = 2;  // focus rings and filled buttons' borders
+constexpr int kRingWidth = 2;  // focus rings and filled buttons' borders
 
 // `tint` laid over `base` at `alpha`, as an opaque colour.
 QColor over(const QColor& base, const QColor& tint, double alpha) {
@@ -43,29 +44,6 @@ QColor over(const QColor& base, const QColor& tint, double alpha) {
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlpha(static_cast<int>(colour.alpha() * alpha));
     return colour;
-}
-
-// A rounded box as the style sheet draws one: the fill under the whole box, the border inside
-// its edge. An invalid colour leaves that part out.
-void paintBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, const QColor& border = {},
-              qreal borderWidth = 1, Qt::PenStyle borderStyle = Qt::SolidLine) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (fill.isValid()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, radius, radius);
-    }
-    if (border.isValid()) {
-        const qreal half = borderWidth / 2;
-        QPen pen(border, borderWidth, borderStyle);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), std::max<qreal>(radius - half, 0),
-                                std::max<qreal>(radius - half, 0));
-    }
-    painter.restore();
 }
 
 QString propertyOf(const QObject* object, const char* name) { return object->property(name).toString(); }
@@ -112,7 +90,7 @@ QStyleOptionSlider scrollBarOption(const QScrollBar& bar) {
 struct ButtonLook {
     QColor fill;
     QColor border;
-    qreal borderWidth = 1;
+    int borderWidth = 1;  // the sheet's room for it, drawn or not
     Qt::PenStyle borderStyle = Qt::SolidLine;
     qreal radius = kControlRadius;
     QColor text;
@@ -167,7 +145,7 @@ void paintButton(QPushButton& button) {
     const Theme& theme = ThemeController::current();
     const ButtonLook look = buttonLook(button, theme, skinColours(theme));
     QPainter painter(&button);
-    paintBox(painter, button.rect(), look.radius, look.fill, look.border, look.borderWidth, look.borderStyle);
+    paintRoundedBox(painter, {button.rect(), look.radius, look.borderWidth}, look.fill, look.border, look.borderStyle);
     QStyleOptionButton option = buttonOption(button);
     option.palette.setColor(QPalette::ButtonText, look.text);
     button.style()->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
@@ -177,16 +155,17 @@ void paintToolButton(QToolButton& button) {
     const Theme& theme = ThemeController::current();
     const bool hovered = button.underMouse() && button.isEnabled();
     QPainter painter(&button);
-    paintBox(painter, button.rect(), kControlRadius, hovered ? theme.surfaceAlt : QColor(),
-             button.hasFocus() ? theme.link : QColor(), kRingWidth);
+    const bool focused = button.hasFocus();
+    paintRoundedBox(painter, {button.rect(), kControlRadius, focused ? kRingWidth : 1},
+                    hovered ? theme.surfaceAlt : QColor(), focused ? theme.link : QColor());
 }
 
 void paintField(QWidget& field) {
     const Theme& theme = ThemeController::current();
     const bool focused = field.hasFocus();
     QPainter painter(&field);
-    paintBox(painter, field.rect(), kControlRadius, theme.surface, focused ? theme.link : theme.border,
-             focused ? kRingWidth : 1);
+    paintRoundedBox(painter, {field.rect(), kControlRadius, focused ? kRingWidth : 1}, theme.surface,
+                    focused ? theme.link : theme.border);
 }
 
 // A label with a tone: the text as QLabel draws plain text, in the tone's colour.
@@ -209,23 +188,31 @@ void paintScrollHandle(QScrollBar& bar) {
     const bool hovered = bar.underMouse() && slider.contains(bar.mapFromGlobal(QCursor::pos()));
     const Theme& theme = ThemeController::current();
     QPainter painter(&bar);
-    paintBox(painter,
-             slider.adjusted(kScrollHandleMargin, kScrollHandleMargin, -kScrollHandleMargin, -kScrollHandleMargin),
-             kScrollHandleRadius, hovered ? theme.muted : skinColours(theme).scrollHandle);
+    const QRect handle =
+        slider.adjusted(kScrollHandleMargin, kScrollHandleMargin, -kScrollHandleMargin, -kScrollHandleMargin);
+    paintRoundedBox(painter, {handle, kScrollHandleRadius}, hovered ? theme.muted : skinColours(theme).scrollHandle);
 }
 
 void paintHeader(QHeaderView& header, QWidget& viewport) {
     const Theme& theme = ThemeController::current();
     QPainter painter(&viewport);
     painter.fillRect(viewport.rect(), theme.surfaceAlt);
-    for (int visual = 0; visual < header.count(); ++visual) {
+    const bool rightToLeft = header.isRightToLeft();
+    int lastShown = header.count() - 1;
+    while (lastShown >= 0 && header.isSectionHidden(header.logicalIndex(lastShown))) --lastShown;
+    for (int visual = 0; visual <= lastShown; ++visual) {
         const int logical = header.logicalIndex(visual);
         if (header.isSectionHidden(logical)) continue;
         const QRect section(header.sectionViewportPosition(logical), 0, header.sectionSize(logical), viewport.height());
-        // The sheet's end border of a heading, mirrored with the table.
-        const int edge = header.isRightToLeft() ? section.left() : section.right();
+        // The bottom and end borders of each heading as the sheet drew them: right to left, the
+        // end border moves to the left edge, except on the last heading, and the bottom one
+        // leaves that edge to it.
+        const QRect bottom = rightToLeft ? QRect(section.left() + 1, section.bottom(), section.width() - 1, 1)
+                                         : QRect(section.left(), section.bottom(), section.width(), 1);
+        painter.fillRect(bottom, theme.border);
+        if (rightToLeft && visual == lastShown) continue;
+        const int edge = rightToLeft ? section.left() : section.right();
         painter.fillRect(QRect(edge, section.top(), 1, section.height()), theme.border);
-        painter.fillRect(QRect(section.left(), section.bottom(), section.width(), 1), theme.border);
     }
 }
 
@@ -236,7 +223,7 @@ void paintMenu(QMenu& menu) {
     painter.setPen(theme.border);
     painter.drawRect(menu.rect().adjusted(0, 0, -1, -1));
     if (QAction* active = menu.activeAction()) {
-        paintBox(painter, menu.actionGeometry(active), kMenuItemRadius, skinColours(theme).selected);
+        paintRoundedBox(painter, {menu.actionGeometry(active), kMenuItemRadius}, skinColours(theme).selected);
     }
 }
 
@@ -274,7 +261,7 @@ bool paintUnder(QWidget& widget) {
         paintHeader(*header, widget);
     } else if (qobject_cast<QTableView*>(&widget)) {
         QPainter painter(&widget);
-        paintBox(painter, widget.rect(), kControlRadius, theme.surface, theme.border);
+        paintRoundedBox(painter, {widget.rect(), kControlRadius, 1}, theme.surface, theme.border);
     } else if (qobject_cast<QAbstractItemView*>(&widget) && insideComboBox(widget)) {
         QPainter painter(&widget);
         painter.fillRect(widget.rect(), theme.surface);
@@ -284,7 +271,7 @@ bool paintUnder(QWidget& widget) {
         QPainter(&widget).fillRect(widget.rect(), theme.surface);
     } else if (widget.property("card").toBool()) {
         QPainter painter(&widget);
-        paintBox(painter, widget.rect(), kCardRadius, theme.surface, theme.border);
+        paintRoundedBox(painter, {widget.rect(), kCardRadius, 1}, theme.surface, theme.border);
     } else if (widget.objectName() == QLatin1String("topBar")) {
         QPainter painter(&widget);
         painter.fillRect(widget.rect(), theme.surface);
@@ -292,10 +279,10 @@ bool paintUnder(QWidget& widget) {
     } else if (widget.objectName() == QLatin1String("errorBanner")) {
         const SkinColours colours = skinColours(theme);
         QPainter painter(&widget);
-        paintBox(painter, widget.rect(), kBannerRadius, colours.bannerBackground, colours.bannerBorder);
+        paintRoundedBox(painter, {widget.rect(), kBannerRadius, 1}, colours.bannerBackground, colours.bannerBorder);
     } else if (widget.objectName() == QLatin1String("transientBar")) {
         QPainter painter(&widget);
-        paintBox(painter, widget.rect(), kControlRadius, theme.text);
+        paintRoundedBox(painter, {widget.rect(), kControlRadius}, theme.text);
     }
     return false;
 }
