@@ -1,0 +1,84 @@
+#include "host/DesktopProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+
+#include "core/l10n/Localizer.h"
+#include "core/session/ToolSession.h"
+#include "core/ui/AppFrame.h"
+#include "core/ui/AppStyle.h"
+#include "core/ui/ScreenshotTour.h"
+#include "core/ui/ThemeController.h"
+#include "core/update/UpdateChecker.h"
+#include "tool/LedgerlintTool.h"
+
+namespace {
+
+std::optional<std::string> screenshotFolder(const std::vector<std::string>& arguments) {
+    for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
+        if (arguments[index] == "--screenshots") return arguments[index + 1];
+    }
+    return std::nullopt;
+}
+
+// The first argument that is not an option.
+QString fileToOpen(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (!argument.starts_with("--")) return QString::fromStdString(argument);
+    }
+    return {};
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt ends the process on a fatal message (no platform plugin, no display) with an abort; the
+// program instead says why and ends with its own failure code.
+void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(), kInterfaceFailure);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const ShowWindow& showWindow) {
+    const auto screenshots = screenshotFolder(arguments);
+    if (screenshots) {
+        // Pictures need no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qtHandler = qInstallMessageHandler(endOnFatal);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    QApplication::setApplicationName(QStringLiteral("ledgerlint"));
+    prepareApplication();
+    if (screenshots) {
+        return renderScreenshots(QString::fromStdString(*screenshots), ledgerlintTool(),
+                                 UpdateChecker::buildSetup().currentVersion);
+    }
+
+    const QString file = fileToOpen(arguments);
+    Localizer localizer;
+    UpdateChecker checker;
+    ThemeController theme;
+    theme.followSystem();
+    std::unique_ptr<ToolSession> session;
+    std::unique_ptr<AppFrame> frame;
+    QObject::connect(&localizer, &Localizer::ready, &application, [&] {
+        if (frame) return;
+        session = std::make_unique<ToolSession>(ledgerlintTool());
+        frame = std::make_unique<AppFrame>(*session, localizer, checker, theme);
+        showWindow(*frame);
+        if (!file.isEmpty()) frame->openFile(file);
+    });
+    localizer.initialize();
+    return QApplication::exec();
+}

@@ -1,0 +1,22 @@
+// The desktop program once the platform's entry point has prepared the process: the application,
+// the interface language, then the one window for the one session. Linux and Windows differ only
+// in how that window is placed and revealed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Written to standard error, and the program ends with exit code 1, when the interface cannot start.
+inline constexpr char kInterfaceFailure[] = "Failed to create view controller.";
+
+// Places the program's window and makes it visible.
+using ShowWindow = std::function<void(QWidget& window)>;
+
+// `argc`/`argv` are handed to Qt for its own options (-platform, -style); `arguments` are the
+// program's own, in UTF-8, without the program's path: the first that is not an option is a file
+// to open (as "Open with" passes it), and --screenshots DIR renders the main states to PNG files
+// without a display instead of opening a window. Returns the exit code.
+int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const ShowWindow& showWindow);
