@@ -49,7 +49,7 @@ void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
 
 }  // namespace
 
-int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const ShowWindow& showWindow) {
+int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const OpenWindow& openWindow) {
     const auto screenshots = screenshotFolder(arguments);
     if (screenshots) {
         // Pictures need no display.
@@ -76,7 +76,7 @@ int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& ar
         if (frame) return;
         session = std::make_unique<ToolSession>(ledgerlintTool());
         frame = std::make_unique<AppFrame>(*session, localizer, checker, theme);
-        showWindow(*frame);
+        openWindow(*frame);
         if (!file.isEmpty()) frame->openFile(file);
     });
     localizer.initialize();

@@ -13,10 +13,10 @@ class QWidget;
 inline constexpr char kInterfaceFailure[] = "Failed to create view controller.";
 
 // Places the program's window and makes it visible.
-using ShowWindow = std::function<void(QWidget& window)>;
+using OpenWindow = std::function<void(QWidget& window)>;
 
 // `argc`/`argv` are handed to Qt for its own options (-platform, -style); `arguments` are the
 // program's own, in UTF-8, without the program's path: the first that is not an option is a file
 // to open (as "Open with" passes it), and --screenshots DIR renders the main states to PNG files
 // without a display instead of opening a window. Returns the exit code.
-int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const ShowWindow& showWindow);
+int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const OpenWindow& openWindow);

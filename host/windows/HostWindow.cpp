@@ -9,6 +9,10 @@
 
 #include "host/windows/WindowGeometry.h"
 
+void chooseWindowsPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
+}
+
 unsigned monitorDpiAt(POINT point) {
     HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
     UINT dpiX = 0;

@@ -17,6 +17,12 @@ inline constexpr wchar_t kWindowTitle[] = L"Ledgerlint";
 // The icon group of the program's file, for its window class.
 inline constexpr int kProgramIcon = 101;
 
+// Qt's Windows platform with a dark palette while apps use the dark theme, and a light one after
+// Windows says they no longer do (Qt 6.4 offers that only when asked): the program's theme follows
+// the palette as it does elsewhere. Called before the application starts; a platform named in
+// QT_QPA_PLATFORM or by -platform is kept.
+void chooseWindowsPlatform();
+
 // The effective DPI of the monitor nearest to a point, 96 when it cannot be read.
 unsigned monitorDpiAt(POINT point);
 

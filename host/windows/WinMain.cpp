@@ -23,6 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     for (std::string& argument : qtArguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(qtArguments.size());
+    chooseWindowsPlatform();
     HostWindow host;
     return runDesktopProgram(argc, argv.data(), arguments, [&host](QWidget& window) { host.show(window); });
 }

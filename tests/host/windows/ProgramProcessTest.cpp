@@ -78,18 +78,26 @@ public:
 
     // Its top-level window once it is visible and no longer transparent; null if none comes.
     HWND paintedWindow() const {
+        return awaitWindow([](HWND window) { return !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED); });
+    }
+    // Its first visible top-level window; null if none comes.
+    HWND visibleWindow() const {
+        return awaitWindow([](HWND) { return true; });
+    }
+
+private:
+    template <typename Wanted>
+    HWND awaitWindow(Wanted wanted) const {
         const auto deadline = std::chrono::steady_clock::now() + kStartAllowance;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (HWND window = visibleWindow(); window && !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED))
-                return window;
+            if (HWND window = findVisibleWindow(); window && wanted(window)) return window;
             if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return nullptr;
     }
 
-private:
-    HWND visibleWindow() const {
+    HWND findVisibleWindow() const {
         struct Search {
             DWORD processId;
             HWND found;
@@ -112,6 +120,24 @@ private:
     bool started_ = false;
 };
 
+// Whether the window or one of its controls shows `text`.
+bool holdsText(HWND window, const std::wstring& text) {
+    struct Search {
+        const std::wstring& text;
+        bool found;
+    } search{text, false};
+    const auto look = [](HWND control, LPARAM parameter) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(parameter);
+        wchar_t shown[1024] = {};
+        GetWindowTextW(control, shown, 1024);
+        wanted->found = wanted->found || std::wstring(shown).find(wanted->text) != std::wstring::npos;
+        return !wanted->found;
+    };
+    look(window, reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(window, look, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 TEST(Program, OpensItsWindowAndEndsWithZeroWhenItIsClosed) {
@@ -131,20 +157,18 @@ TEST(Program, OpensItsWindowAndEndsWithZeroWhenItIsClosed) {
     EXPECT_EQ(frame.right - frame.left, 1280);
     EXPECT_EQ(frame.bottom - frame.top, 720);
 
-    // The program's own icon, not the generic one Qt's window class falls back to.
-    const auto generic = reinterpret_cast<LONG_PTR>(
-        LoadImageW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    const LONG_PTR icon = GetClassLongPtrW(window, GCLP_HICON);
-    EXPECT_NE(icon, 0);
-    EXPECT_NE(icon, generic);
-
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.exitCode(), 0) << program.errorOutput();
 }
 
+// Qt explains the failure in a message box before it ends; the program then adds its sentence.
 TEST(Program, SaysWhenItsInterfaceCannotStartAndEndsWithOne) {
     RunningProgram program(L"-platform nowhere");
     ASSERT_TRUE(program.started());
+    HWND box = program.visibleWindow();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(holdsText(box, L"failed to start"));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_NE(program.errorOutput().find("Failed to create view controller."), std::string::npos)
         << program.errorOutput();

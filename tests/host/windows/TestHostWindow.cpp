@@ -1,14 +1,16 @@
 // The program's window on Qt's Windows platform, inside a virtual display: placed and titled as
 // the host places it, transparent until its first frame is painted, following the system's
-// messages. The title-bar attribute is recorded instead of set (Wine draws no dark title bar).
+// messages, and the program's theme following the apps' theme. The title-bar attribute is
+// recorded instead of set (Wine draws no dark title bar).
 #include <optional>
 #include <vector>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
+#include "core/ui/ThemeController.h"
 #include "host/windows/HostWindow.h"
 #include "host/windows/WindowGeometry.h"
 
@@ -88,6 +90,17 @@ private slots:
         QCOMPARE(frame.bottom - frame.top, expected.height);
     }
 
+    // This test program carries the program's icon as resource 101, as ledgerlint_win.exe does.
+    void theWindowClassWearsTheProgramsIcon() {
+        HostWindow host(recordAttribute);
+        QWidget window;
+        host.show(window);
+        const HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON, 0, 0,
+                                       LR_DEFAULTSIZE | LR_SHARED);
+        QVERIFY(icon);
+        QCOMPARE(GetClassLongPtrW(handleOf(window), GCLP_HICON), reinterpret_cast<LONG_PTR>(icon));
+    }
+
     void takesTheRectangleSuggestedOnAMoveToAnotherScale() {
         HostWindow host(recordAttribute);
         QWidget window;
@@ -121,6 +134,19 @@ private slots:
         QCOMPARE(attributeCalls.size(), std::size_t(2));
     }
 
+    void theProgramsThemeIsDarkFromTheStartAndFollowsAChange() {
+        ThemeController theme;
+        theme.followSystem();
+        QVERIFY(theme.isDark());
+
+        setLightTheme(1);
+        HostWindow host(recordAttribute);
+        QWidget window;
+        host.show(window);
+        SendMessageW(handleOf(window), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+        QTRY_VERIFY(!theme.isDark());
+    }
+
     void readsTheFontsAgainWhenTheSystemsFontsChange() {
         HostWindow host(recordAttribute);
         QWidget window;
@@ -131,5 +157,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostWindow)
+// Apps use the dark theme when the program starts.
+int main(int argc, char** argv) {
+    setLightTheme(0);
+    chooseWindowsPlatform();
+    QApplication application(argc, argv);
+    TestHostWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestHostWindow.moc"

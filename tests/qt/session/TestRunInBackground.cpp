@@ -1,10 +1,10 @@
 // runInBackground on real pool threads: value or original exception back on the UI thread, and
 // nothing delivered to a context object that was deleted meanwhile.
 #include <memory>
-#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -76,8 +76,8 @@ private slots:
 
     void neverCompletesOnAContextDeletedWhileTheTaskRan() {
         auto context = std::make_unique<QObject>();
-        auto release = std::make_shared<std::binary_semaphore>(0);
-        auto finishedTask = std::make_shared<std::binary_semaphore>(0);
+        auto release = std::make_shared<QSemaphore>(0);
+        auto finishedTask = std::make_shared<QSemaphore>(0);
         bool completed = false;
         runInBackground(
             context.get(),

@@ -1,10 +1,10 @@
 // The session with real worker threads: every wait is on its `changed()` notification.
 #include <atomic>
 #include <memory>
-#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,7 +38,7 @@ bool settle(ToolSession& session) {
 // A reader that holds files named "slow.csv" until released, so a completion can be made to
 // arrive after a newer operation.
 struct GatedReader {
-    std::shared_ptr<std::counting_semaphore<8>> gate = std::make_shared<std::counting_semaphore<8>>(0);
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
         return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
@@ -326,7 +326,7 @@ private slots:
     }
 
     void aRunThatCompletesAfterItsStateChangedIsDropped() {
-        auto gate = std::make_shared<std::counting_semaphore<8>>(0);
+        auto gate = std::make_shared<QSemaphore>(0);
         const ToolDefinition tool = withAnalysis([gate](const TablesById& tables, const ValuesById& values) {
             gate->acquire();
             return ledgerlintTool().analyze(tables, values);

@@ -1,11 +1,5 @@
 #include "support/LoopbackHttpServer.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -13,8 +7,8 @@
 namespace {
 
 constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
-// How often a blocked endless writer looks whether the server is closing.
-constexpr int kPollMs = 50;
+// What an endless reply keeps queued in its socket: more follows as the network takes it.
+constexpr qint64 kEndlessQueueBytes = 256 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -33,11 +27,6 @@ LoopbackHttpServer::LoopbackHttpServer() {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) serve(socket);
     });
-}
-
-LoopbackHttpServer::~LoopbackHttpServer() {
-    stopping_ = true;
-    for (auto& writer : endlessWriters_) writer.join();
 }
 
 QUrl LoopbackHttpServer::downloadBase() const {
@@ -86,28 +75,17 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QByteArray& path) {
 }
 
 void LoopbackHttpServer::sendEndlessly(QTcpSocket* socket, const QByteArray& head, const QByteArray& chunk) {
-    const int fd = ::dup(static_cast<int>(socket->socketDescriptor()));
-    if (fd < 0) return;
-    endlessWriters_.emplace_back([this, fd, head, chunk] {
-        // False once the client has gone or the server closes.
-        const auto sendAll = [&](const QByteArray& bytes) {
-            qsizetype done = 0;
-            while (done < bytes.size()) {
-                if (stopping_) return false;
-                pollfd writable{fd, POLLOUT, 0};
-                if (::poll(&writable, 1, kPollMs) <= 0) continue;
-                const ssize_t n = ::send(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
-                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-                if (n <= 0) return false;
-                done += n;
-                endlessBytesSent_ += n;
-            }
-            return true;
-        };
-        if (sendAll(head)) {
-            while (endlessBytesSent_ < kMaxEndlessBytes && sendAll(chunk)) {
-            }
+    const auto topUp = [this, socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kEndlessQueueBytes &&
+               endlessBytesQueued_ < kMaxEndlessBytes) {
+            socket->write(chunk);
+            endlessBytesQueued_ += chunk.size();
         }
-        ::close(fd);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 written) {
+        endlessBytesSent_ += written;
+        topUp();
     });
+    socket->write(head);
+    topUp();
 }

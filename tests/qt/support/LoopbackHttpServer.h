@@ -3,11 +3,8 @@
 // requests per path.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <map>
-#include <thread>
-#include <vector>
 
 #include <QByteArray>
 #include <QTcpServer>
@@ -21,9 +18,8 @@ struct CannedReply {
     QByteArray body;
     std::chrono::milliseconds delay{0};      // before anything is sent
     std::chrono::milliseconds bodyDelay{0};  // between the head and the body
-    // A chunked body repeating `body` as fast as the network takes it, from a thread of its own
-    // as a server elsewhere would, until the client goes or kMaxEndlessBytes are sent; the
-    // delays do not apply.
+    // A chunked body repeating `body` as fast as the network takes it, until the client goes or
+    // kMaxEndlessBytes are sent; the delays do not apply.
     bool endless = false;
 };
 
@@ -32,7 +28,6 @@ public:
     static constexpr qint64 kMaxEndlessBytes = 512 * 1024 * 1024;
 
     LoopbackHttpServer();
-    ~LoopbackHttpServer() override;
 
     // "http://127.0.0.1:<port>/downloads/"
     QUrl downloadBase() const;
@@ -49,7 +44,6 @@ private:
     QTcpServer server_;
     std::map<QByteArray, CannedReply> replies_;
     std::map<QByteArray, int> requestCounts_;
-    std::vector<std::thread> endlessWriters_;
-    std::atomic<bool> stopping_ = false;
-    std::atomic<qint64> endlessBytesSent_ = 0;
+    qint64 endlessBytesQueued_ = 0;
+    qint64 endlessBytesSent_ = 0;
 };

@@ -1,7 +1,7 @@
 // The main screen driven as a user would: the file dialog answers through its seam, loads and
 // runs go to real workers, and every wait is on the session's notification.
+#include <algorithm>
 #include <memory>
-#include <semaphore>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QVBoxLayout>
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
@@ -31,6 +32,9 @@ using namespace ui_test;
 
 namespace {
 
+// What the page keeps to scroll below where a wheel turns.
+constexpr int kWheelRoom = 40;
+
 const QByteArray kJournal =
     "entry,date,account,description,amount,user\n"
     "JE-1,2026-10-03,6100 Rent,Office rent,5000.00,clerk_a\n"
@@ -44,7 +48,7 @@ const QByteArray kWithoutAmount =
 
 // A reader that holds "slow.csv" until released, so the busy state can be looked at.
 struct GatedReader {
-    std::shared_ptr<std::counting_semaphore<4>> gate = std::make_shared<std::counting_semaphore<4>>(0);
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
         return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
@@ -284,6 +288,9 @@ private slots:
         QVERIFY(field);
         page->ensureWidgetVisible(field);
         QApplication::processEvents();
+        // Room left to scroll down, whatever the platform's fonts made of the page's length.
+        QScrollBar* scrollBar = page->verticalScrollBar();
+        scrollBar->setValue(std::min(scrollBar->value(), scrollBar->maximum() - kWheelRoom));
         page->runButton()->setFocus();
         const ValuesById values = session_->values();
         const int scrolled = page->verticalScrollBar()->value();
