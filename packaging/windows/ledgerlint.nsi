@@ -3,7 +3,8 @@
 ; for CSV and XLSX files (never taking over the default program) and an uninstaller.
 ; scripts/windows/package-installer passes PACKAGE, OUTFILE, ICON, VERSION (1.0.3+4), FILEVERSION
 ; (1.0.3.4), MAKER and the two lists of the package's files.
-Unicode true
+; A 64-bit installer for 64-bit programs (and Wine without its 32-bit half runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
