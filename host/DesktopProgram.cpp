@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -17,6 +19,9 @@
 #include "tool/LedgerlintTool.h"
 
 namespace {
+
+// The program's own arguments: after the program's path, and once Qt has taken its own out.
+std::vector<std::string> programArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 std::optional<std::string> screenshotFolder(const std::vector<std::string>& arguments) {
     for (std::size_t index = 0; index + 1 < arguments.size(); ++index) {
@@ -49,13 +54,14 @@ void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
 
 }  // namespace
 
-int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const OpenWindow& openWindow) {
-    const auto screenshots = screenshotFolder(arguments);
+int runDesktopProgram(int& argc, char** argv, const OpenWindow& openWindow) {
+    const auto screenshots = screenshotFolder(programArguments(argc, argv));
     if (screenshots) {
         // Pictures need no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qtHandler = qInstallMessageHandler(endOnFatal);
+    // Takes Qt's own options (-platform, -style) out of argc and argv.
     QApplication application(argc, argv);
     qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("ledgerlint"));
@@ -65,7 +71,7 @@ int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& ar
                                  UpdateChecker::buildSetup().currentVersion);
     }
 
-    const QString file = fileToOpen(arguments);
+    const QString file = fileToOpen(programArguments(argc, argv));
     Localizer localizer;
     UpdateChecker checker;
     ThemeController theme;

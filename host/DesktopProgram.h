@@ -4,8 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
 
 class QWidget;
 
@@ -15,8 +13,7 @@ inline constexpr char kInterfaceFailure[] = "Failed to create view controller.";
 // Places the program's window and makes it visible.
 using OpenWindow = std::function<void(QWidget& window)>;
 
-// `argc`/`argv` are handed to Qt for its own options (-platform, -style); `arguments` are the
-// program's own, in UTF-8, without the program's path: the first that is not an option is a file
-// to open (as "Open with" passes it), and --screenshots DIR renders the main states to PNG files
-// without a display instead of opening a window. Returns the exit code.
-int runDesktopProgram(int& argc, char** argv, const std::vector<std::string>& arguments, const OpenWindow& openWindow);
+// `argv` in UTF-8. Qt takes its own options (-platform, -style) out of it; of the rest, the first
+// that is not an option is a file to open (as "Open with" passes it), and --screenshots DIR renders
+// the main states to PNG files without a display instead of opening a window. Returns the exit code.
+int runDesktopProgram(int& argc, char** argv, const OpenWindow& openWindow);

@@ -11,8 +11,7 @@ const QPoint kWindowOrigin(10, 10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return runDesktopProgram(argc, argv, arguments, [](QWidget& window) {
+    return runDesktopProgram(argc, argv, [](QWidget& window) {
         window.resize(kWindowSize);
         window.move(kWindowOrigin);
         window.show();

@@ -15,15 +15,14 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     connectConsole();
     const ComApartment apartment;
-    const std::vector<std::string> arguments = argumentsFromCommandLine(GetCommandLineW());
-    // Qt reads its own options (-platform, -style) from a classic argument vector.
-    std::vector<std::string> qtArguments{"ledgerlint_win"};
-    qtArguments.insert(qtArguments.end(), arguments.begin(), arguments.end());
+    // A classic argument vector in UTF-8, as Qt and the program read it.
+    std::vector<std::string> arguments{"ledgerlint_win"};
+    for (std::string& argument : argumentsFromCommandLine(GetCommandLineW())) arguments.push_back(std::move(argument));
     std::vector<char*> argv;
-    for (std::string& argument : qtArguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    int argc = static_cast<int>(qtArguments.size());
+    int argc = static_cast<int>(arguments.size());
     chooseWindowsPlatform();
     HostWindow host;
-    return runDesktopProgram(argc, argv.data(), arguments, [&host](QWidget& window) { host.show(window); });
+    return runDesktopProgram(argc, argv.data(), [&host](QWidget& window) { host.show(window); });
 }
