@@ -9,51 +9,31 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bench/ui/UiBenchTiming.h"
 #include "core/session/ToolSession.h"
 #include "core/ui/AppStyle.h"
 #include "core/ui/ResultsView.h"
 #include "core/ui/ThemeController.h"
 #include "tool/LedgerlintTool.h"
 
+using namespace ui_bench;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kDefaultRuns = 7;
 constexpr int kWaitMs = 60000;
 // The results side of a 1280 x 720 window in the wide layout.
 const QSize kResultsSize(839, 660);
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Runs the event loop until `done`, or fails after the wait.
-bool spinUntil(const std::function<bool()>& done) {
-    const auto start = Clock::now();
-    while (!done()) {
-        if (millisecondsSince(start) > kWaitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 // Notes when a widget of the given name is painted.
 class PaintWatch : public QObject {
@@ -109,7 +89,7 @@ int main(int argc, char** argv) {
     window.show();
 
     session.loadInput(kJournalInputId, bytes.str(), argv[1]);
-    if (!spinUntil([&] { return !session.busy(); }) || session.inputs().empty()) {
+    if (!spinUntil([&] { return !session.busy(); }, kWaitMs) || session.inputs().empty()) {
         std::fprintf(stderr, "the file did not load: %s\n", session.error().value_or("").c_str());
         return 1;
     }
@@ -123,7 +103,7 @@ int main(int argc, char** argv) {
         PaintWatch cards(QStringLiteral("metricCard"));
         const auto start = Clock::now();
         session.run();
-        if (!spinUntil([&] { return !session.busy() && session.result() && cards.painted; })) {
+        if (!spinUntil([&] { return !session.busy() && session.result() && cards.painted; }, kWaitMs)) {
             std::fprintf(stderr, "the run did not finish\n");
             return 1;
         }

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include <QApplication>
-#include <QEventLoop>
 
+#include "bench/ui/UiBenchTiming.h"
 #include "core/l10n/Localizer.h"
 #include "core/session/ToolSession.h"
 #include "core/ui/AppFrame.h"
@@ -20,32 +19,13 @@
 #include "core/update/UpdateChecker.h"
 #include "tool/LedgerlintTool.h"
 
+using namespace ui_bench;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kDefaultBlends = 20;
 constexpr int kWaitMs = 10000;
 const QSize kWindowSize(1280, 720);
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Runs the event loop until `done`, or fails after the wait.
-bool spinUntil(const std::function<bool()>& done) {
-    const auto start = Clock::now();
-    while (!done()) {
-        if (millisecondsSince(start) > kWaitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 }  // namespace
 
@@ -68,7 +48,7 @@ int main(int argc, char** argv) {
     ThemeController theme;
     theme.setDark(false, false);
     ToolSession session(ledgerlintTool());
-    if (!spinUntil([&] { return ready; })) return 1;
+    if (!spinUntil([&] { return ready; }, kWaitMs)) return 1;
 
     // Connected before the frame's own handler, so the step's time starts ahead of it.
     Clock::time_point stepStart;
@@ -82,9 +62,9 @@ int main(int argc, char** argv) {
     frame.resize(kWindowSize);
     frame.show();
     session.loadSample();
-    if (!spinUntil([&] { return !session.busy() && !session.inputs().empty(); })) return 1;
+    if (!spinUntil([&] { return !session.busy() && !session.inputs().empty(); }, kWaitMs)) return 1;
     frame.run();
-    if (!spinUntil([&] { return !session.busy() && session.result(); })) {
+    if (!spinUntil([&] { return !session.busy() && session.result(); }, kWaitMs)) {
         std::fprintf(stderr, "the sample did not run\n");
         return 1;
     }
@@ -94,7 +74,7 @@ int main(int argc, char** argv) {
         const bool dark = blend % 2 == 0;
         theme.setDark(dark);
         const QColor target = (dark ? darkTheme() : lightTheme()).window;
-        if (!spinUntil([&] { return ThemeController::current().window == target; })) {
+        if (!spinUntil([&] { return ThemeController::current().window == target; }, kWaitMs)) {
             std::fprintf(stderr, "the blend did not end\n");
             return 1;
         }
