@@ -2,7 +2,7 @@
 # resources (":/assets/fonts/<file>.ttf"), and the style sheet (":/assets/style/app.qss").
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
 
-file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*/*.h ${CMAKE_CURRENT_SOURCE_DIR}/ui/*/*.cpp)
 add_library(ledgerlint_ui STATIC ${ui_sources})
 set_target_properties(ledgerlint_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(ledgerlint_ui PUBLIC ledgerlint_qt Qt6::Widgets)

@@ -11,10 +11,10 @@
 
 #include "core/l10n/Localizer.h"
 #include "core/session/ToolSession.h"
-#include "core/ui/AppFrame.h"
-#include "core/ui/AppStyle.h"
-#include "core/ui/ScreenshotTour.h"
-#include "core/ui/ThemeController.h"
+#include "core/ui/frame/AppFrame.h"
+#include "core/ui/look/AppStyle.h"
+#include "core/ui/frame/ScreenshotTour.h"
+#include "core/ui/look/ThemeController.h"
 #include "core/update/UpdateChecker.h"
 #include "tool/LedgerlintTool.h"
 

@@ -21,9 +21,9 @@
 
 #include "bench/ui/UiBenchTiming.h"
 #include "core/session/ToolSession.h"
-#include "core/ui/AppStyle.h"
-#include "core/ui/ResultsView.h"
-#include "core/ui/ThemeController.h"
+#include "core/ui/look/AppStyle.h"
+#include "core/ui/results/ResultsView.h"
+#include "core/ui/look/ThemeController.h"
 #include "tool/LedgerlintTool.h"
 
 using namespace ui_bench;

@@ -13,9 +13,9 @@
 #include "bench/ui/UiBenchTiming.h"
 #include "core/l10n/Localizer.h"
 #include "core/session/ToolSession.h"
-#include "core/ui/AppFrame.h"
-#include "core/ui/AppStyle.h"
-#include "core/ui/ThemeController.h"
+#include "core/ui/frame/AppFrame.h"
+#include "core/ui/look/AppStyle.h"
+#include "core/ui/look/ThemeController.h"
 #include "core/update/UpdateChecker.h"
 #include "tool/LedgerlintTool.h"
 

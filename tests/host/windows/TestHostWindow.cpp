@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "core/ui/ThemeController.h"
+#include "core/ui/look/ThemeController.h"
 #include "host/windows/HostWindow.h"
 #include "host/windows/WindowGeometry.h"
 

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "core/ui/AppStyle.h"
-#include "core/ui/Theme.h"
+#include "core/ui/look/AppStyle.h"
+#include "core/ui/look/Theme.h"
 
 class TestAppStyle : public QObject {
     Q_OBJECT

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
-#include "core/ui/AppStyle.h"
-#include "core/ui/FileDialog.h"
-#include "core/ui/ResultsView.h"
-#include "core/ui/TransientBar.h"
+#include "core/ui/look/AppStyle.h"
+#include "core/ui/files/FileDialog.h"
+#include "core/ui/results/ResultsView.h"
+#include "core/ui/frame/TransientBar.h"
 #include "tool/LedgerlintTool.h"
 #include "ui/UiFixture.h"
 
