@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include "core/l10n/LanguageTable.h"
@@ -15,6 +16,9 @@
 namespace {
 
 const QString kLanguageKey = QStringLiteral("mv.lang.v1");
+// How long a saved language may take to replace the system's on the first screen; later, the
+// interface would switch under the user's hands.
+constexpr int kSavedLanguageWaitMs = 2000;
 const QString kEnglish = QStringLiteral("en");
 
 // The Localizer whose table translate() reads; none before initialize.
@@ -76,20 +80,56 @@ void Localizer::initialize() {
     } else {
         store_ = new SettingsStore(sources_.settingsService, this);
     }
-    store_->read(kLanguageKey, [this](std::optional<QString> saved) {
-        std::optional<std::string> savedCode;
-        if (saved) savedCode = saved->toStdString();
-        const std::string choice = startupLanguage(savedCode, languageCodes(sources_.systemLanguages()));
-        loadLanguage(QString::fromStdString(choice));
-        emit ready();
+    const std::vector<std::string> system = languageCodes(sources_.systemLanguages());
+    loadLanguage(QString::fromStdString(startupLanguage(std::nullopt, system)));
+    startupPending_ = true;
+    QTimer::singleShot(kSavedLanguageWaitMs, this, &Localizer::settleStartup);
+    store_->read(kLanguageKey, [this, system](std::optional<QString> saved) {
+        if (!startupPending_) return;
+        if (saved) loadLanguage(QString::fromStdString(startupLanguage(saved->toStdString(), system)));
+        settleStartup();
     });
+    emit ready();
+}
+
+void Localizer::settleStartup() {
+    if (!startupPending_) return;
+    startupPending_ = false;
+    emit startupSettled();
 }
 
 void Localizer::setLanguage(const QString& code) {
+    // The user's choice wins over a saved value that answers late.
+    settleStartup();
     loadLanguage(code);
     if (!store_) return;
-    store_->write(kLanguageKey, currentLanguage_,
-                  [this](std::optional<QString> failure) { emit languageSaved(!failure); });
+    if (savingFailed_) {
+        emit languageSaved(false);
+        return;
+    }
+    if (saving_) {
+        savePending_ = true;
+        return;
+    }
+    save();
+}
+
+void Localizer::save() {
+    saving_ = true;
+    savePending_ = false;
+    store_->write(kLanguageKey, currentLanguage_, [this](std::optional<QString> failure) {
+        saving_ = false;
+        savingFailed_ = failure.has_value();
+        emit languageSaved(!failure);
+        if (savePending_) {
+            if (savingFailed_) {
+                savePending_ = false;
+                emit languageSaved(false);
+            } else {
+                save();
+            }
+        }
+    });
 }
 
 void Localizer::loadLanguage(const QString& requested) {

@@ -46,11 +46,16 @@ public:
     explicit Localizer(Sources sources, QObject* parent = nullptr);
     ~Localizer() override;
 
-    // Installs the lookup for `translate`, reads the saved language, chooses and loads the
-    // start-up language, then emits ready(). Never fails.
+    // Installs the lookup for `translate`, loads the system's language and emits ready() before
+    // it returns: the first screen never waits for the settings store, which can take the bus's
+    // time-out to answer. The saved language follows when the store answers within
+    // kSavedLanguageWaitMs and the user has not chosen one meanwhile; startupSettled() tells when
+    // that is decided. Never fails.
     void initialize();
     // Loads the language (English for a code not in the table) and saves the loaded code;
-    // languageSaved() tells when the save attempt has ended.
+    // languageSaved() tells when the save attempt has ended. After a save failed (a refused or
+    // missing keyring, which may have asked the user for a password), this run saves no more and
+    // reports each later attempt as failed at once.
     void setLanguage(const QString& code);
 
     bool isInitialized() const { return initialized_; }
@@ -66,10 +71,13 @@ public:
 signals:
     void currentLanguageChanged(const QString& code);
     void ready();
+    void startupSettled();
     void languageSaved(bool stored);
 
 private:
     void loadLanguage(const QString& code);
+    void settleStartup();
+    void save();
     void applyToApplication(const QString& code, bool rightToLeft);
 
     Sources sources_;
@@ -77,6 +85,10 @@ private:
     QString currentLanguage_ = QStringLiteral("en");
     TranslationTable translations_;
     SettingsStore* store_ = nullptr;
+    bool startupPending_ = false;  // a late answer of the saved language may still apply
+    bool saving_ = false;          // a write is under way; later choices wait for it
+    bool savePending_ = false;     // a choice came while writing
+    bool savingFailed_ = false;
     std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<QTranslator> ownQtTranslator_;
 };

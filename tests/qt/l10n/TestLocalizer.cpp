@@ -29,10 +29,12 @@ Localizer::Sources sources(const QString& folder, const QString& service, QStrin
     return result;
 }
 
+// Started, with the saved language read and applied.
 bool initializeNow(Localizer& localizer) {
     QSignalSpy ready(&localizer, &Localizer::ready);
+    QSignalSpy settled(&localizer, &Localizer::startupSettled);
     localizer.initialize();
-    return ready.wait(kWaitMs);
+    return ready.count() == 1 && settled.wait(kWaitMs);
 }
 
 std::optional<QString> savedLanguage(const QString& service) {
@@ -139,6 +141,34 @@ private slots:
         Localizer localizer(sources(kProgramFiles, service, {"ja-JP"}));
         QVERIFY(initializeNow(localizer));
         QCOMPARE(localizer.currentLanguage(), QStringLiteral("ja"));
+    }
+
+    void theFirstScreenComesInTheSystemsLanguageAndTheSavedOneFollows() {
+        const QString service = freshService();
+        QVERIFY(saveLanguage(service, "de"));
+        Localizer localizer(sources(kProgramFiles, service, {"fr-FR"}));
+        QSignalSpy ready(&localizer, &Localizer::ready);
+        QSignalSpy changed(&localizer, &Localizer::currentLanguageChanged);
+        QSignalSpy settled(&localizer, &Localizer::startupSettled);
+        localizer.initialize();
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("fr"));
+        QVERIFY(settled.wait(kWaitMs));
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("de"));
+        QCOMPARE(changed.last().at(0).toString(), QStringLiteral("de"));
+    }
+
+    void aChoiceMadeBeforeTheSavedLanguageAnswersWins() {
+        const QString service = freshService();
+        QVERIFY(saveLanguage(service, "de"));
+        Localizer localizer(sources(kProgramFiles, service, {"fr-FR"}));
+        QSignalSpy saved(&localizer, &Localizer::languageSaved);
+        localizer.initialize();
+        localizer.setLanguage("ja");
+        // The store answers in order: the read has answered once the write has.
+        QVERIFY(saved.wait(kWaitMs));
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("ja"));
+        QCOMPARE(savedLanguage(service), std::optional<QString>("ja"));
     }
 
     void withoutKeptSettingsTheSavedLanguageIsNeitherReadNorChanged() {

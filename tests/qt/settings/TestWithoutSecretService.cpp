@@ -39,7 +39,8 @@ private slots:
         Localizer localizer(sources);
         QSignalSpy ready(&localizer, &Localizer::ready);
         localizer.initialize();
-        QVERIFY(ready.wait(kWaitMs));
+        // The first screen does not wait for the store's answer.
+        QCOMPARE(ready.count(), 1);
         QCOMPARE(localizer.currentLanguage(), QStringLiteral("es"));
 
         QSignalSpy saved(&localizer, &Localizer::languageSaved);
@@ -47,6 +48,23 @@ private slots:
         QVERIFY(saved.wait(kWaitMs));
         QCOMPARE(saved.at(0).at(0).toBool(), false);
         QCOMPARE(localizer.currentLanguage(), QStringLiteral("tr"));
+    }
+
+    void afterAFailedSaveTheStoreIsNotAskedAgain() {
+        Localizer::Sources sources;
+        sources.systemLanguages = [] { return QStringList{"en-US"}; };
+        Localizer localizer(sources);
+        localizer.initialize();
+        QSignalSpy saved(&localizer, &Localizer::languageSaved);
+        // A change while the first write is still under way waits for it, then is not written.
+        localizer.setLanguage("de");
+        localizer.setLanguage("fr");
+        QVERIFY(QTest::qWaitFor([&] { return saved.count() == 2; }, kWaitMs));
+        // No further write: the answer comes at once, and the language still switches.
+        localizer.setLanguage("ja");
+        QCOMPARE(saved.count(), 3);
+        for (const auto& answer : saved) QCOMPARE(answer.at(0).toBool(), false);
+        QCOMPARE(localizer.currentLanguage(), QStringLiteral("ja"));
     }
 };
 
