@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -73,12 +74,31 @@ OptionDropDown::OptionDropDown(QWidget* parent) : QComboBox(parent) {
 }
 
 void OptionDropDown::showPopup() {
+    takesWheel_ = false;
+    // Qt sizes the list before the style sheet's frame takes its room, and cuts it further when
+    // it opens high on the screen: a list as tall as its entries keeps them all in view.
+    int entries = 0;
+    for (int row = 0; row < std::min(count(), maxVisibleItems()); ++row) entries += view()->sizeHintForRow(row);
+    view()->setMinimumHeight(entries + 2 * view()->frameWidth());
     QComboBox::showPopup();
     // Qt widens the list to its longest entry; it keeps the field's width and elides instead.
     QWidget* popup = view()->window();
     if (popup->width() > width()) {
         popup->setGeometry(mapToGlobal(QPoint(0, 0)).x(), popup->y(), width(), popup->height());
     }
+}
+
+void OptionDropDown::hidePopup() {
+    takesWheel_ = false;
+    QComboBox::hidePopup();
+}
+
+void OptionDropDown::focusInEvent(QFocusEvent* event) {
+    // Focus that returns when the list closes, or with the window, is not the user coming back
+    // to the field.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) takesWheel_ = true;
+    QComboBox::focusInEvent(event);
 }
 
 void OptionDropDown::paintEvent(QPaintEvent*) {
@@ -97,7 +117,7 @@ void OptionDropDown::paintEvent(QPaintEvent*) {
 }
 
 void OptionDropDown::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
+    if (!hasFocus() || !takesWheel_) {
         // Ignored, the event goes on to the scrolling page.
         event->ignore();
         return;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QVBoxLayout>
@@ -312,6 +313,77 @@ private slots:
         QVERIFY(date->hasFocus());
         turnWheelDown(date);
         QCOMPARE(session_->values().at("date"), std::string("account"));
+    }
+
+    void aDropDownWhoseListWasClosedLeavesTheWheelToThePage() {
+        screen_->window.resize(440, 320);
+        session_->loadSample();
+        ToolPage* page = screen_->page;
+        auto* date = child<QComboBox>(page, "option-date");
+        page->ensureWidgetVisible(date);
+        QApplication::processEvents();
+        QScrollBar* scrollBar = page->verticalScrollBar();
+        scrollBar->setValue(std::min(scrollBar->value(), scrollBar->maximum() - kWheelRoom));
+        // The press that opens the list gives the field the focus first.
+        date->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(date, Qt::LeftButton);
+        QTRY_VERIFY(date->view()->isVisible());
+        QTest::keyClick(date->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!date->view()->isVisible());
+        // As the window system hands the window back its activation once the list has gone.
+        QApplication::setActiveWindow(&screen_->window);
+        QTRY_VERIFY(date->hasFocus());
+        const ValuesById values = session_->values();
+        const int scrolled = scrollBar->value();
+
+        turnWheelDown(date);
+        turnWheelDown(date);
+        QCOMPARE(session_->values(), values);
+        QVERIFY(scrollBar->value() > scrolled);
+
+        // Coming back with Tab hands it the wheel again.
+        QTest::keyClick(date, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(date->hasFocus());
+        turnWheelDown(date);
+        QVERIFY(session_->values() != values);
+    }
+
+    void anOpenListShowsEveryEntryWhenTheScreenHasRoom_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("two columns, the second chosen") << "option-amount" << 2;
+        QTest::newRow("none and six columns, the fifth chosen") << "option-desc" << 7;
+    }
+
+    // The list opens over the field with the chosen entry on it; opened near the top of the
+    // screen, the entries above the chosen one must not be cut off.
+    void anOpenListShowsEveryEntryWhenTheScreenHasRoom() {
+        QFETCH(QString, option);
+        QFETCH(int, entries);
+        applyAppStyle(screen_->window);
+        const QByteArray journal = entries == 2 ? QByteArray("note,amount\n12.50,a\n")
+                                                : QByteArray("entry,date,account,description,amount,user\nJE-1,2026-10-03,6100,Rent,5000,a\n");
+        FileDialog::instance().setNextFileName(writeFile(files_, "journal.csv", journal));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        auto* box = child<QComboBox>(screen_->page, qPrintable(option));
+        QCOMPARE(box->count(), entries);
+        screen_->window.move(screen_->window.screen()->availableGeometry().topLeft());
+        ToolPage* page = screen_->page;
+        page->verticalScrollBar()->setValue(box->mapTo(page->widget(), QPoint(0, 0)).y());
+        QApplication::processEvents();
+
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect shown = list->viewport()->rect();
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect entry = list->visualRect(box->model()->index(row, 0));
+            QVERIFY2(entry.top() >= shown.top() && entry.bottom() <= shown.bottom(), qPrintable(QString::number(row)));
+        }
+        QVERIFY(list->window()->geometry().top() >= box->screen()->availableGeometry().top());
+        box->hidePopup();
     }
 
     void theFieldsShowTheValuesAChangeFromElsewhereGaveTheSession_data() {
