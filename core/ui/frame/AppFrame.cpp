@@ -70,7 +70,7 @@ void AppFrame::rebuild() {
         stack_->removeWidget(home_);
         home_->deleteLater();
     }
-    home_ = new HomeScreen(session_, localizer_, checker_, [this] { run(); }, stack_);
+    home_ = new HomeScreen(session_, localizer_, checker_, [this] { run(); }, [this] { openResultsPage(); }, stack_);
     home_->setWideLayout(width() >= kWideFromWidth);
     stack_->addWidget(home_);
     stack_->setCurrentWidget(home_);

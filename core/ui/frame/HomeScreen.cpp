@@ -10,14 +10,15 @@
 #include "core/ui/frame/TopBar.h"
 
 HomeScreen::HomeScreen(ToolSession& session, Localizer& localizer, UpdateChecker& checker,
-                       std::function<void()> onRun, QWidget* parent)
+                       std::function<void()> onRun, std::function<void()> openResults, QWidget* parent)
     : QWidget(parent),
       session_(session),
       topBar_(new TopBar(session, localizer, checker, this)),
       busyStrip_(new BusyBar(BusyBar::Track::none, this)),
       toolPage_(new ToolPage(session, std::move(onRun), this)),
       divider_(new QWidget(this)),
-      resultsView_(new ResultsView(session, this)) {
+      resultsView_(new ResultsView(session, this)),
+      openResults_(std::move(openResults)) {
     setObjectName("homeScreen");
     divider_->setObjectName("divider");
     divider_->setFixedWidth(1);
@@ -53,6 +54,7 @@ void HomeScreen::setWideLayout(bool wide) {
     topBar_->setWideLayout(wide);
     divider_->setVisible(wide);
     resultsView_->setVisible(wide);
+    toolPage_->setResultsAction(wide ? std::function<void()>() : openResults_);
     if (wide) {
         toolPage_->setFixedWidth(kToolPageWidth);
     } else {

@@ -59,6 +59,11 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     runButton_->setObjectName("runButton");
     runButton_->setProperty("kind", "filled");
     layout->addWidget(runButton_);
+    resultsButton_ =
+        new QPushButton(makeIcon(IconName::checklist, IconRole::link), translated(tool.resultsLabel), content);
+    resultsButton_->setObjectName("resultsButton");
+    resultsButton_->setProperty("kind", "outlined");
+    layout->addWidget(resultsButton_);
     QLabel* privacyNote =
         makeLabel(translate("Your files are read on this device and never uploaded."), "privacyNote", "small", content);
     privacyNote->setAlignment(Qt::AlignHCenter);
@@ -68,6 +73,9 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     setWidget(content);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     connect(runButton_, &QPushButton::clicked, this, [onRun = std::move(onRun)] { onRun(); });
+    connect(resultsButton_, &QPushButton::clicked, this, [this] {
+        if (openResults_) openResults_();
+    });
     connect(&session_, &ToolSession::changed, this, &ToolPage::refresh);
     connect(&session_, &ToolSession::problemReported, this, &ToolPage::revealErrorBanner);
     refresh();
@@ -88,13 +96,20 @@ InputCard* ToolPage::inputCardAt(const QPoint& position) const {
     return inputCards_.empty() ? nullptr : inputCards_.front();
 }
 
+void ToolPage::setResultsAction(std::function<void()> openResults) {
+    openResults_ = std::move(openResults);
+    refresh();
+}
+
 void ToolPage::refresh() {
     busyIndicator_->setVisible(session_.busy());
     runButton_->setEnabled(session_.canRun() && !session_.busy());
+    resultsButton_->setVisible(openResults_ && session_.result());
 
     std::vector<QWidget*> chain;
     for (const InputCard* card : inputCards_) chain.push_back(card->chooseButton());
     for (QWidget* editor : optionCard_->editors()) chain.push_back(editor);
     chain.push_back(runButton_);
+    chain.push_back(resultsButton_);
     chainTabOrder(chain);
 }

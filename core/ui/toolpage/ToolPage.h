@@ -28,6 +28,10 @@ public:
     // The card under `position` (in this page's coordinates), else the first one.
     InputCard* inputCardAt(const QPoint& position) const;
     QPushButton* runButton() const { return runButton_; }
+    QPushButton* resultsButton() const { return resultsButton_; }
+    // Where the results button leads while the results are not beside the page; none hides it.
+    // It shows whenever the session holds a result.
+    void setResultsAction(std::function<void()> openResults);
 
     void refresh();
 
@@ -40,4 +44,6 @@ private:
     ErrorBanner* errorBanner_;
     QProgressBar* busyIndicator_;
     QPushButton* runButton_;
+    QPushButton* resultsButton_;
+    std::function<void()> openResults_;
 };

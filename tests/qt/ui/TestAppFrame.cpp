@@ -160,6 +160,33 @@ private slots:
         QVERIFY(session_->result());
     }
 
+    void aResultStaysWithinReachWhenTheWindowNarrows() {
+        session_->loadSample();
+        QTest::mouseClick(frame_->home()->toolPage()->runButton(), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QPushButton* results = frame_->home()->toolPage()->resultsButton();
+        QVERIFY(!results->isVisible());
+
+        frame_->resize(960, 720);
+        QTRY_VERIFY(!frame_->home()->isWideLayout());
+        QTRY_VERIFY(results->isVisible());
+        QCOMPARE(results->text(), QString("Results"));
+        QTest::mouseClick(results, Qt::LeftButton);
+        QVERIFY(frame_->resultsPage());
+        QVERIFY(frame_->resultsPage()->isVisible());
+        QCOMPARE(frame_->resultsPage()->resultsView()->currentWidget()->objectName(), QString("resultsScroll"));
+
+        // Back, and wide again: the result is beside the main screen and the button goes.
+        QTest::mouseClick(child<QToolButton>(frame_->resultsPage(), "backButton"), Qt::LeftButton);
+        frame_->resize(1280, 720);
+        QTRY_VERIFY(frame_->home()->isWideLayout());
+        QVERIFY(!results->isVisible());
+        // Without a result there is nothing to lead to.
+        frame_->resize(960, 720);
+        session_->startOver();
+        QTRY_VERIFY(!results->isVisible());
+    }
+
     void aWideRunShowsTheResultBesideTheMainScreenAndAKeystrokeClearsIt() {
         session_->loadSample();
         QTest::mouseClick(frame_->home()->toolPage()->runButton(), Qt::LeftButton);
