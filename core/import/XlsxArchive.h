@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxArchiveEntries = 4096;     // directory records
 inline constexpr std::size_t kMaxWorkbookBytes = 67108864;  // 64 MiB, all expanded parts together
 // Also where what is read from the parts together would pass kMaxWorkbookBytes.
 inline constexpr const char* kWorkbookExpandsTooFar = "This XLSX workbook expands beyond the safe limit.";
+inline constexpr const char* kEntryExpandsTooFar = "An XLSX archive entry expands beyond the safe limit.";
 static_assert(kMaxEntryBytes <= kMaxWorkbookBytes, "one part must fit in the workbook's budget");
 
 // What one central directory record says about its entry.

@@ -67,6 +67,7 @@ void ToolSession::startOver() {
     values_ = defaultValues(tool_);
     result_.reset();
     error_.reset();
+    errorFile_.clear();
     emit changed();
 }
 
@@ -77,6 +78,7 @@ void ToolSession::loadSample() {
     values_ = mappedDefaults(tool_, inputs_);
     result_.reset();
     error_.reset();
+    errorFile_.clear();
     emit changed();
 }
 
@@ -97,7 +99,7 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
             if (!bytes) return nullptr;
             return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes));
         },
-        [this, slotId, ticket, resetCount](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
+        [this, slotId, ticket, resetCount, fileName](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
             const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
             std::optional<std::string> failure;
             if (isCurrent) {
@@ -107,7 +109,10 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
                         if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
                     },
                     kReadFailedPrefix);
-                if (failure) error_ = failure;
+                if (failure) {
+                    error_ = failure;
+                    errorFile_ = fileName;
+                }
             }
             finishTask();
             if (failure) emit problemReported();
@@ -119,6 +124,7 @@ void ToolSession::applyLoad(const std::string& slotId, std::shared_ptr<const Sou
     inputs_[slotId] = std::move(table);
     values_ = autoMap(tool_, inputs_, std::move(values_));
     error_.reset();
+    errorFile_.clear();
     result_.reset();
 }
 
@@ -149,6 +155,7 @@ void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> 
                     [&] { applyRunResult(outcome.take()); }, kAnalyzeFailedPrefix);
                 if (failure) {
                     error_ = failure;
+                    errorFile_.clear();
                     result_.reset();
                 }
                 stored = !failure;
@@ -167,6 +174,7 @@ void ToolSession::applyRunResult(AnalysisResult result) {
     tableSort_.reset();
     focusedFinding_.reset();
     error_.reset();
+    errorFile_.clear();
 }
 
 void ToolSession::finishTask() {

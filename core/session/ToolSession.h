@@ -45,6 +45,8 @@ public:
     const std::shared_ptr<const AnalysisResult>& result() const { return result_; }
     // The last load or run problem: one English sentence, shown untranslated.
     const std::optional<std::string>& error() const { return error_; }
+    // The name of the file a load problem is about; empty for a run problem or none.
+    const std::string& errorFile() const { return errorFile_; }
     // True while a file is being read or a run is in progress.
     bool busy() const { return pendingTasks_ > 0; }
     const std::optional<Severity>& severityFilter() const { return severityFilter_; }
@@ -106,6 +108,7 @@ private:
     ValuesById values_;
     std::shared_ptr<const AnalysisResult> result_;
     std::optional<std::string> error_;
+    std::string errorFile_;
     std::optional<Severity> severityFilter_;
     int tableIndex_ = 0;
     std::string search_;

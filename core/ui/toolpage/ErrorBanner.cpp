@@ -2,28 +2,63 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
+#include "core/import/XlsxArchive.h"
 #include "core/session/ToolSession.h"
 #include "core/ui/widgets/IconWidget.h"
 #include "core/ui/widgets/UiText.h"
 #include "core/ui/widgets/Label.h"
 
+namespace {
+
+// What to do about a refusal of a file that is sound but too much to expand safely.
+QString nextStepFor(const std::string& sentence) {
+    if (sentence == kEntryExpandsTooFar || sentence == kWorkbookExpandsTooFar) {
+        return translate("Open the workbook in your spreadsheet program, save the sheet as CSV and load that file.");
+    }
+    return {};
+}
+
+}  // namespace
+
 ErrorBanner::ErrorBanner(ToolSession& session, QWidget* parent)
-    : QFrame(parent), session_(session), text_(makeLabel(QString(), "errorText", nullptr, this)) {
+    : QFrame(parent),
+      session_(session),
+      file_(makeLabel(QString(), "errorFile", "title", this)),
+      text_(makeLabel(QString(), "errorText", nullptr, this)),
+      nextStep_(makeLabel(QString(), "errorNextStep", "muted", this)) {
     setObjectName("errorBanner");
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* line : {file_, text_, nextStep_}) {
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line->setWordWrap(true);
+    }
+    auto* lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    lines->addWidget(file_);
+    lines->addWidget(text_);
+    lines->addWidget(nextStep_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(10);
     layout->addWidget(new IconWidget(IconName::error, IconRole::bad, 20, this), 0, Qt::AlignTop);
-    layout->addWidget(text_, 1);
+    layout->addLayout(lines, 1);
     connect(&session_, &ToolSession::changed, this, &ErrorBanner::refresh);
     refresh();
 }
 
 void ErrorBanner::refresh() {
     const auto& error = session_.error();
+    file_->setText(toQString(session_.errorFile()));
+    file_->setVisible(!session_.errorFile().empty());
     text_->setText(error ? toQString(*error) : QString());
-    setAccessibleName(text_->text());
+    nextStep_->setText(error ? nextStepFor(*error) : QString());
+    nextStep_->setVisible(!nextStep_->text().isEmpty());
+    QStringList said;
+    for (const QLabel* line : {file_, text_, nextStep_}) {
+        if (!line->text().isEmpty()) said << line->text();
+    }
+    setAccessibleName(said.join(QLatin1Char('\n')));
     setVisible(error.has_value());
 }

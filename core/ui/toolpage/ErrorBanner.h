@@ -1,5 +1,7 @@
 // The session's last load or run problem on the main screen: a box tinted with the bad colour,
-// an error icon and the sentence, untranslated. Hidden while there is none.
+// an error icon and the sentence, untranslated, under the name of the file it is about (the card
+// above may still show the previous file), and for the refusals a user can work around, what to
+// do next. Hidden while there is none.
 #pragma once
 
 #include <QFrame>
@@ -17,5 +19,7 @@ public:
 
 private:
     ToolSession& session_;
+    QLabel* file_;
     QLabel* text_;
+    QLabel* nextStep_;
 };

@@ -188,8 +188,23 @@ private slots:
         const ToolPage* page = screen_->page;
         QVERIFY(child<QWidget>(page, "errorBanner")->isVisible());
         QCOMPARE(child<QLabel>(page, "errorText")->text(), QString("The file is empty."));
+        // The card still shows the table kept, so the problem names its own file.
+        QVERIFY(child<QLabel>(page, "errorFile")->isVisible());
+        QCOMPARE(child<QLabel>(page, "errorFile")->text(), QString("empty.csv"));
+        QVERIFY(!child<QLabel>(page, "errorNextStep")->isVisible());
         QCOMPARE(child<ElidedLabel>(page, "inputSubtitle")->fullText(), QString("sample-gl.csv · 14 rows"));
         QVERIFY(page->runButton()->isEnabled());
+    }
+
+    void aWorkbookTooLargeToExpandSaysWhatToDoNext() {
+        FileDialog::instance().setNextFileName(LEDGERLINT_SOURCE_DIR "/tests/corpus/xlsx/here-bomb-sheet-over-32mib.xlsx");
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        const ToolPage* page = screen_->page;
+        QCOMPARE(child<QLabel>(page, "errorText")->text(), QString("An XLSX archive entry expands beyond the safe limit."));
+        QCOMPARE(child<QLabel>(page, "errorFile")->text(), QString("here-bomb-sheet-over-32mib.xlsx"));
+        QVERIFY(child<QLabel>(page, "errorNextStep")->isVisible());
+        QVERIFY(child<QLabel>(page, "errorNextStep")->text().contains("CSV"));
     }
 
     void theRequiredColumnShowsTheFirstColumnWhileItsValueStaysEmpty() {
@@ -204,6 +219,7 @@ private slots:
         session_->run();
         QVERIFY(settle(*session_));
         QCOMPARE(child<QLabel>(screen_->page, "errorText")->text(), QString("Choose the amount column."));
+        QVERIFY(!child<QLabel>(screen_->page, "errorFile")->isVisible());
 
         // Picking the shown column stores it: the choice is the user's now.
         amount->setFocus();
