@@ -20,12 +20,16 @@ double readApprovalLimit(std::string_view typed) {
     return limit && std::isfinite(*limit) ? *limit : kDefaultApprovalLimit;
 }
 
-std::optional<std::string> approvalLimitUsed(std::string_view typed) {
+std::optional<ValueUsed> approvalLimitUsed(std::string_view typed) {
     const double limit = readApprovalLimit(typed);
-    const std::string shown = formatNumber(limit, limit == std::trunc(limit) ? 0 : kFractionDecimals);
-    std::string plain = shown;
+    const int decimals = limit == std::trunc(limit) ? 0 : kFractionDecimals;
+    std::string plain = formatNumber(limit, decimals);
     std::erase(plain, ',');
     const std::string_view text = trimText(typed);
     if (text == plain || text == shortestText(limit)) return std::nullopt;
-    return shown;
+    std::string decimalPoint(text);
+    std::replace(decimalPoint.begin(), decimalPoint.end(), ',', '.');
+    const std::optional<double> read = parseDecimal(decimalPoint);
+    const bool readable = text.empty() || (read && std::isfinite(*read));
+    return ValueUsed{.value = limit, .decimals = decimals, .readable = readable};
 }

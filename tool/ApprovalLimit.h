@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/session/ToolDefinition.h"
+
 inline constexpr double kDefaultApprovalLimit = 5000;
 
 // "," counts as the decimal point; a text that does not read as a finite number gives the default.
 double readApprovalLimit(std::string_view typed);
 
-// The limit read from `typed` as numbers are shown to users ("5,000", two decimals when it has a
-// fraction), when that is not what `typed` plainly says: none for "5000", "4999.99" or "7500.5";
-// "5" for "5.000" or "5,000"; "5,000" (the default) for "5,000.00", an empty or unreadable text.
-std::optional<std::string> approvalLimitUsed(std::string_view typed);
+// The limit read from `typed` (with two decimals when it has a fraction) when that is not what
+// `typed` plainly says: none for "5000", "4999.99" or "7500.5"; 5 for "5.000" or "5,000"; the
+// default for an empty text, and for "5,000.00" or any text not read as a number, which is then
+// marked unreadable.
+std::optional<ValueUsed> approvalLimitUsed(std::string_view typed);

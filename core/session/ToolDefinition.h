@@ -15,6 +15,15 @@
 
 enum class OptionKind { column, number };
 
+// The number an option's analysis takes from what was typed, for the screen to write in the
+// interface language's own format.
+struct ValueUsed {
+    double value = 0;
+    int decimals = 0;
+    bool readable = true;  // false: the text was not read as a number and a fallback is used
+    bool operator==(const ValueUsed&) const = default;
+};
+
 struct InputSpec {
     std::string id;
     std::string label;
@@ -31,9 +40,9 @@ struct OptionSpec {
     OptionKind kind = OptionKind::number;
     std::vector<std::string> aliases;  // column options: header names, the preferred one first
     bool optional = false;             // column options: may be left without a column
-    // Number options: the value the analysis takes from `text`, written as numbers are shown to
-    // users, when it is not what the text says as typed; none when it is. Unset: read as typed.
-    std::function<std::optional<std::string>(std::string_view text)> valueUsed;
+    // Number options: the value the analysis takes from `text` when it is not what the text says
+    // as typed; none when it is. Unset: read as typed.
+    std::function<std::optional<ValueUsed>(std::string_view text)> valueUsed;
 };
 
 // Tables are shared read-only: copies of these maps are cheap and safe to hand to a worker.

@@ -13,9 +13,10 @@ TEST(ApprovalLimit, ReadsACommaAsTheDecimalPointAndFallsBackToTheDefault) {
 }
 
 TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
+    const ValueUsed kFallback{.value = 5000, .decimals = 0, .readable = false};
     const struct {
         const char* typed;
-        std::optional<std::string> shown;
+        std::optional<ValueUsed> shown;
     } cases[] = {
         {"5000", std::nullopt},
         {"  7500  ", std::nullopt},
@@ -24,17 +25,19 @@ TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
         {"7500.50", std::nullopt},
         {"0", std::nullopt},
         {"-100", std::nullopt},
-        {"5.000", "5"},
-        {"5,000", "5"},
-        {"5,000.00", "5,000"},
-        {"1.234,5", "5,000"},
-        {"4999,99", "4,999.99"},
-        {"1e4", "10,000"},
-        {"12000.000", "12,000"},
-        {"", "5,000"},
-        {"abc", "5,000"},
-        {"1e999", "5,000"},
-        {"-1e999", "5,000"},
+        {"5.000", ValueUsed{5, 0, true}},
+        {"5,000", ValueUsed{5, 0, true}},
+        {"4999,99", ValueUsed{4999.99, 2, true}},
+        {"1e4", ValueUsed{10000, 0, true}},
+        {"12000.000", ValueUsed{12000, 0, true}},
+        {"", ValueUsed{5000, 0, true}},
+        {"5,000.00", kFallback},
+        {"1.234,5", kFallback},
+        {"4.999,99", kFallback},
+        {"7.500,00", kFallback},
+        {"abc", kFallback},
+        {"1e999", kFallback},
+        {"-1e999", kFallback},
     };
     for (const auto& [typed, shown] : cases) EXPECT_EQ(approvalLimitUsed(typed), shown) << typed;
 }
@@ -43,7 +46,7 @@ TEST(ApprovalLimit, TheToolsLimitOptionEchoesThroughTheSameReading) {
     const OptionSpec& limit = ledgerlintTool().options.back();
     ASSERT_EQ(limit.id, kApprovalLimitOptionId);
     ASSERT_TRUE(limit.valueUsed);
-    EXPECT_EQ(limit.valueUsed("5.000"), std::optional<std::string>("5"));
+    EXPECT_EQ(limit.valueUsed("5.000"), (ValueUsed{5, 0, true}));
     for (const OptionSpec& option : ledgerlintTool().options) {
         if (option.kind == OptionKind::column) {
             EXPECT_FALSE(option.valueUsed) << option.id;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
@@ -13,6 +14,14 @@ namespace {
 
 // Shown for the empty value of an optional column, untranslated.
 const QString kNoColumn = QStringLiteral("(none)");
+
+// In the interface language's number format: a German reader takes "5,000" for five.
+QString echoOf(const std::optional<ValueUsed>& used, const QString& typed) {
+    if (!used) return {};
+    const QString value = QLocale().toString(used->value, 'f', used->decimals);
+    if (used->readable) return translate("Value used: {v}", {{"v", value}});
+    return translate("\"{text}\" could not be read as a number. Value used: {v}", {{"text", typed}, {"v", value}});
+}
 
 }  // namespace
 
@@ -121,9 +130,8 @@ void OptionCard::showValue(const OptionSpec& option, Field& field) {
         // What the user typed stays as typed; a value set by anything else replaces it.
         if (edit->text().trimmed() != value) edit->setText(value);
         if (field.echo) {
-            const auto used = option.valueUsed(value.toStdString());
-            field.echo->setText(used ? translate("Value used: {v}", {{"v", toQString(*used)}}) : QString());
-            field.echo->setVisible(used.has_value());
+            field.echo->setText(echoOf(option.valueUsed(value.toStdString()), value));
+            field.echo->setVisible(!field.echo->text().isEmpty());
         }
         return;
     }

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QVBoxLayout>
@@ -99,7 +100,10 @@ class TestToolPage : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareApplication(); }
+    void initTestCase() {
+        prepareApplication();
+        QLocale::setDefault(QLocale(QLocale::English));
+    }
 
     void init() {
         reader_ = std::make_unique<GatedReader>();
@@ -484,24 +488,39 @@ private slots:
         QTRY_VERIFY(isInView(page, banner));
     }
 
+    // The echo writes the number as the interface language does (the language sets Qt's default
+    // locale); the reading itself never changes with it.
     void aLimitReadDifferentlyFromWhatWasTypedIsEchoed_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("echo");
-        QTest::newRow("as typed") << "7500" << QString();
-        QTest::newRow("German thousands") << "5.000" << "Value used: 5";
-        QTest::newRow("comma") << "4999,5" << "Value used: 4,999.50";
-        QTest::newRow("unreadable") << "five" << "Value used: 5,000";
+        QTest::newRow("as typed") << "en" << "7500" << QString();
+        QTest::newRow("German thousands") << "en" << "5.000" << "Value used: 5";
+        QTest::newRow("comma") << "en" << "4999,5" << "Value used: 4,999.50";
+        QTest::newRow("empty") << "en" << "" << "Value used: 5,000";
+        QTest::newRow("unreadable") << "en" << "five" << "\"five\" could not be read as a number. Value used: 5,000";
+        QTest::newRow("German amount, German screen") << "de" << "4.999,99"
+                                                      << "\"4.999,99\" could not be read as a number. Value used: 5.000";
+        QTest::newRow("comma, German screen") << "de" << "4999,5" << "Value used: 4.999,50";
     }
 
     void aLimitReadDifferentlyFromWhatWasTypedIsEchoed() {
+        QFETCH(QString, locale);
         QFETCH(QString, typed);
         QFETCH(QString, echo);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English)); });
         auto* limit = child<QLineEdit>(screen_->page, "option-threshold");
         auto* shown = child<QLabel>(screen_->page, "optionEcho");
         QVERIFY(!shown->isVisibleTo(screen_->page));
         limit->setFocus();
         limit->selectAll();
-        QTest::keyClicks(limit, typed);
+        if (typed.isEmpty()) {
+            QTest::keyClicks(limit, "1");
+            QTest::keyClick(limit, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(limit, typed);
+        }
         QCOMPARE(shown->isVisibleTo(screen_->page), !echo.isEmpty());
         if (!echo.isEmpty()) QCOMPARE(shown->text(), echo);
     }
