@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
         window.resize(kWindowSize);
         window.move(kWindowOrigin);
         window.show();
+        // Without a window manager nothing gives a new window the keyboard.
+        window.activateWindow();
     });
 }

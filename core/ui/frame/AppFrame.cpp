@@ -109,6 +109,8 @@ void AppFrame::openResultsPage() {
 void AppFrame::closeResultsPage() {
     if (!resultsPage_) return;
     stack_->setCurrentWidget(home_);
+    // Back to the button that leads to the results again, not to the top bar.
+    if (home_->toolPage()->resultsButton()->isVisible()) home_->toolPage()->resultsButton()->setFocus(Qt::OtherFocusReason);
     stack_->removeWidget(resultsPage_);
     resultsPage_->deleteLater();
     resultsPage_ = nullptr;

@@ -58,7 +58,11 @@ TableSection::TableSection(ToolSession& session, QWidget* parent)
     layout->addWidget(table_);
     layout->addWidget(note_);
 
-    connect(showAll, &QPushButton::clicked, &session_, &ToolSession::clearFocusedFinding);
+    connect(showAll, &QPushButton::clicked, this, [this] {
+        // The button goes with its rows; the keyboard stays in the table's section.
+        if (search_->isVisible()) search_->setFocus(Qt::OtherFocusReason);
+        session_.clearFocusedFinding();
+    });
     connect(table_, &ResultTableView::sortRequested, &session_, &ToolSession::sortTable);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
 #include <QScrollArea>
 
 class ErrorBanner;
@@ -46,4 +47,6 @@ private:
     QPushButton* runButton_;
     QPushButton* resultsButton_;
     std::function<void()> openResults_;
+    // Where Qt moved the focus when the run button that had it was disabled for the work.
+    QPointer<QWidget> focusLeftRun_;
 };

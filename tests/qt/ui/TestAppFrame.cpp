@@ -187,6 +187,36 @@ private slots:
         QTRY_VERIFY(!results->isVisible());
     }
 
+    // Controls that hide or wait while work runs do not send the keyboard to the top bar.
+    void theFocusStaysWhereTheUserWorks() {
+        QApplication::setActiveWindow(frame_.get());
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        session_->loadSample();
+        QPushButton* run = frame_->home()->toolPage()->runButton();
+        run->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QTRY_VERIFY(run->hasFocus());
+
+        // "Show all rows" goes with the finding's rows.
+        ResultsView* results = frame_->home()->resultsView();
+        session_->focusFinding(0);
+        auto* showAll = child<QPushButton>(results, "showAllRowsButton");
+        QTRY_VERIFY(showAll->isVisible());
+        showAll->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(showAll, Qt::LeftButton);
+        QVERIFY(!showAll->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(results, "searchField"));
+
+        // Back from the results page of the narrow layout.
+        frame_->resize(800, 720);
+        QTRY_VERIFY(!frame_->home()->isWideLayout());
+        QTest::mouseClick(frame_->home()->toolPage()->resultsButton(), Qt::LeftButton);
+        QVERIFY(frame_->resultsPage());
+        QTest::mouseClick(child<QToolButton>(frame_->resultsPage(), "backButton"), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), frame_->home()->toolPage()->resultsButton());
+    }
+
     void aWideRunShowsTheResultBesideTheMainScreenAndAKeystrokeClearsIt() {
         session_->loadSample();
         QTest::mouseClick(frame_->home()->toolPage()->runButton(), Qt::LeftButton);

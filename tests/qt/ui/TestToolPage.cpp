@@ -155,6 +155,9 @@ private slots:
         // The required column has no "(none)" entry; the optional ones start with it.
         QCOMPARE(amount->findText("(none)"), -1);
         QCOMPARE(child<QComboBox>(page, "option-date")->itemText(0), QString("(none)"));
+        // The next dialog, open or save, starts in the folder of the file chosen.
+        QCOMPARE(FileDialog::instance().startingPath("report.html"), files_.filePath("report.html"));
+        QCOMPARE(FileDialog::instance().startingPath(), files_.path());
     }
 
     void aWorkbookShowsItsSheetInTheSubtitle() {
