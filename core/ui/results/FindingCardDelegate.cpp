@@ -8,6 +8,7 @@
 #include "core/results/AnalysisResult.h"
 #include "core/ui/results/FindingsList.h"
 #include "core/ui/look/ThemeController.h"
+#include "core/ui/widgets/UiText.h"
 
 namespace {
 
@@ -117,11 +118,12 @@ void FindingCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const Qt::Alignment start = Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     painter->setPen(theme.text);
     painter->setFont(weighted(option.font, QFont::DemiBold));
-    painter->drawText(visual(parts.title), kTextFlags | start | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+    painter->drawText(visual(parts.title), kTextFlags | start | Qt::AlignTop,
+                      isolated(index.data(Qt::DisplayRole).toString()));
     painter->setPen(theme.muted);
     painter->setFont(option.font);
     painter->drawText(visual(parts.detail), kTextFlags | start | Qt::AlignTop,
-                      index.data(FindingsModel::DetailRole).toString());
+                      isolated(index.data(FindingsModel::DetailRole).toString()));
     const QString amount = index.data(FindingsModel::AmountRole).toString();
     if (!amount.isEmpty()) {
         painter->setPen(theme.text);

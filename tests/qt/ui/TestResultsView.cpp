@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
@@ -24,6 +25,7 @@
 #include "core/ui/results/ResultsView.h"
 #include "core/ui/look/ThemeController.h"
 #include "core/ui/frame/TransientBar.h"
+#include "core/ui/widgets/UiText.h"
 #include "tool/LedgerlintTool.h"
 #include "ui/UiFixture.h"
 
@@ -120,6 +122,25 @@ class TestResultsView : public QObject {
     Q_OBJECT
 
 private slots:
+    // Where the closing quote of an English finding's line lands in a right-to-left window.
+    void anEnglishLineKeepsItsClosingQuoteAtItsEndRightToLeft() {
+        const QString line = QStringLiteral("Description contains \"refund\"");
+        const auto quoteAfterWord = [](const QString& text, qsizetype quote, qsizetype letter) {
+            QTextLayout layout(text, QFont(QString::fromLatin1(kFontFamily)));
+            QTextOption option;
+            option.setTextDirection(Qt::RightToLeft);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine row = layout.createLine();
+            row.setLineWidth(1000);
+            layout.endLayout();
+            return row.cursorToX(quote) > row.cursorToX(letter);
+        };
+        const qsizetype quote = line.size() - 1;
+        QVERIFY(!quoteAfterWord(line, quote, quote - 1));  // why the line needs isolating
+        QVERIFY(quoteAfterWord(isolated(line), quote + 1, quote));
+    }
+
     void initTestCase() { prepareApplication(); }
 
     void init() {
