@@ -1,8 +1,10 @@
 #include "core/ui/files/SaveOutput.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QUrl>
 #include <QWidget>
 
 #include "core/l10n/Localizer.h"
@@ -53,7 +55,15 @@ void saveOutputFile(QWidget* view, const QString& proposedName, std::function<st
             }
             if (!view->isVisible()) return;
             if (TransientBar* bar = TransientBar::of(view)) {
-                bar->showMessage(written ? savedMessage : writeFailedMessage(QFileInfo(path).fileName()));
+                if (!written) {
+                    bar->showMessage(writeFailedMessage(QFileInfo(path).fileName()));
+                    return;
+                }
+                // The path is the one the user just chose in the save dialog.
+                const QUrl file = QUrl::fromLocalFile(path);
+                const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+                bar->showMessage(savedMessage, {{translate("Open"), [file] { QDesktopServices::openUrl(file); }},
+                                                {translate("Open folder"), [folder] { QDesktopServices::openUrl(folder); }}});
             }
         });
 }

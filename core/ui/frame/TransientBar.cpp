@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -31,13 +32,28 @@ TransientBar* TransientBar::of(const QWidget* widget) {
     return widget->window()->findChild<TransientBar*>(QStringLiteral("transientBar"), Qt::FindDirectChildrenOnly);
 }
 
-void TransientBar::showMessage(const QString& message) {
+void TransientBar::showMessage(const QString& message, std::vector<Action> actions) {
+    for (QWidget* button : actionButtons_) button->deleteLater();
+    actionButtons_.clear();
     text_->setText(message);
     setAccessibleName(message);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (Action& action : actions) {
+        auto* button = new QPushButton(action.text, this);
+        button->setObjectName(QStringLiteral("transientAction"));
+        button->setProperty("kind", "text");
+        button->setForegroundRole(QPalette::Window);
+        connect(button, &QPushButton::clicked, this, [this, run = std::move(action.run)] {
+            hide();
+            run();
+        });
+        row->addWidget(button);
+        actionButtons_.push_back(button);
+    }
     place();
     show();
     raise();
-    hideTimer_.start();
+    hideTimer_.start(actionButtons_.empty() ? kShownFor : kShownWithActionsFor);
 }
 
 QString TransientBar::message() const { return text_->text(); }

@@ -1,12 +1,16 @@
 // A short message at the bottom of the window, over the content, for four seconds: the save
-// confirmations, a save that failed, a chosen file above the size limit.
+// confirmations, a save that failed, a chosen file above the size limit. A message may offer
+// actions (a saved file to open); it then stays long enough to reach them.
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include <QFrame>
 #include <QTimer>
 
+class QHBoxLayout;
 class QLabel;
 
 class TransientBar : public QFrame {
@@ -14,6 +18,12 @@ class TransientBar : public QFrame {
 
 public:
     static constexpr std::chrono::milliseconds kShownFor{4000};
+    static constexpr std::chrono::milliseconds kShownWithActionsFor{10000};
+
+    struct Action {
+        QString text;
+        std::function<void()> run;
+    };
 
     // A child of `window`, kept at its bottom edge.
     explicit TransientBar(QWidget* window);
@@ -21,8 +31,8 @@ public:
     // The bar of the window that holds `widget`; null when that window has none.
     static TransientBar* of(const QWidget* widget);
 
-    // Replaces any message on show and starts the four seconds anew.
-    void showMessage(const QString& message);
+    // Replaces any message on show and starts its time anew. An action hides the bar.
+    void showMessage(const QString& message, std::vector<Action> actions = {});
     QString message() const;
 
 protected:
@@ -32,5 +42,6 @@ private:
     void place();
 
     QLabel* text_;
+    std::vector<QWidget*> actionButtons_;
     QTimer hideTimer_;
 };

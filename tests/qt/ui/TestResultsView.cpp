@@ -3,12 +3,14 @@
 // saving through the save dialog's seam.
 #include <memory>
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextLayout>
@@ -117,6 +119,17 @@ QSet<QRgb> topEdgeColours(QWidget* widget) {
 }
 
 }  // namespace
+
+// Receives the addresses the program asks the system to open.
+class UrlStandIn : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TestResultsView : public QObject {
     Q_OBJECT
@@ -517,6 +530,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar_->message(), QString("Flagged entries saved."), kWaitMs);
         QVERIFY(bar_->isVisible());
         QVERIFY(readFile(path).startsWith("Row,Entry,Date,Account,Amount,User,Signals\r\n3,JE-1002,"));
+
+        // The notice offers the saved file and its folder to the system's own programs.
+        UrlStandIn system;
+        QDesktopServices::setUrlHandler("file", &system, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+        const QList<QPushButton*> actions = bar_->findChildren<QPushButton*>("transientAction");
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.at(0)->text(), QString("Open"));
+        QCOMPARE(actions.at(1)->text(), QString("Open folder"));
+        QTest::mouseClick(actions.at(1), Qt::LeftButton);
+        QCOMPARE(system.opened, QList<QUrl>{QUrl::fromLocalFile(files_->path())});
+        QVERIFY(!bar_->isVisible());
+        QTest::mouseClick(actions.at(0), Qt::LeftButton);
+        QCOMPARE(system.opened.last(), QUrl::fromLocalFile(path));
     }
 
     void theReportReplacesAnExistingFileAndSaysSo() {
