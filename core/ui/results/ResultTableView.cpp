@@ -172,6 +172,23 @@ void ResultTableView::showSort(const std::optional<TableSort>& sort) {
     }
 }
 
+void ResultTableView::setHeadingOffset(int offset) {
+    if (offset == headingOffset_) return;
+    headingOffset_ = offset;
+    placeHeading();
+}
+
+void ResultTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    placeHeading();
+}
+
+void ResultTableView::placeHeading() {
+    QHeaderView* heading = horizontalHeader();
+    heading->move(heading->x(), frameWidth() + headingOffset_);
+    heading->raise();
+}
+
 void ResultTableView::show(std::shared_ptr<const AnalysisResult> result, std::size_t tableIndex,
                            std::vector<std::size_t> rows) {
     model_.show(std::move(result), tableIndex, std::move(rows));

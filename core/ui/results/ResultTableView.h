@@ -55,17 +55,24 @@ public:
     ResultRowsModel& rows() { return model_; }
     // The heading's arrow; none for the table's own order.
     void showSort(const std::optional<TableSort>& sort);
+    // Moves the heading row `offset` pixels down over the rows, so that it stays at the top of
+    // the scrolling column while the table's own top is scrolled away.
+    void setHeadingOffset(int offset);
 
 signals:
     void sortRequested(std::size_t column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void changeEvent(QEvent* event) override;
 
 private:
     void fitCells();
     void fitHeight();
 
+    void placeHeading();
+
     ResultRowsModel model_;
+    int headingOffset_ = 0;
 };

@@ -1,11 +1,15 @@
 #include "core/ui/results/ResultsView.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/session/ToolSession.h"
@@ -14,6 +18,7 @@
 #include "core/ui/widgets/IconWidget.h"
 #include "core/ui/results/MetricGrid.h"
 #include "core/ui/results/ResultSelection.h"
+#include "core/ui/results/ResultTableView.h"
 #include "core/ui/files/SaveOutput.h"
 #include "core/ui/results/TableSection.h"
 #include "core/ui/widgets/UiText.h"
@@ -93,6 +98,8 @@ QScrollArea* ResultsView::createContent() {
     layout->addStretch(1);
     scroll->setWidget(column);
 
+    // The table's heading row stays in view while its rows scroll under it.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ResultsView::keepTableHeadingInView);
     connect(reportButton_, &QPushButton::clicked, this, &ResultsView::saveReport);
     connect(exportCsvButton_, &QPushButton::clicked, this, &ResultsView::exportCsv);
     return scroll;
@@ -124,6 +131,16 @@ void ResultsView::refresh() {
     chain.push_back(content_->findChild<QWidget*>("searchField"));
     chain.push_back(content_->findChild<QWidget*>("resultTable"));
     chainTabOrder(chain);
+    // Once the new rows have their height.
+    QTimer::singleShot(0, this, &ResultsView::keepTableHeadingInView);
+}
+
+void ResultsView::keepTableHeadingInView() {
+    auto* table = tableSection_->findChild<ResultTableView*>("resultTable");
+    if (!table) return;
+    const int hidden = -table->mapTo(content_->viewport(), QPoint(0, 0)).y() - table->frameWidth();
+    const int room = table->height() - table->horizontalHeader()->height() - 2 * table->frameWidth();
+    table->setHeadingOffset(std::clamp(hidden, 0, std::max(room, 0)));
 }
 
 void ResultsView::saveReport() {

@@ -23,6 +23,7 @@ public:
     void refresh();
 
 private:
+    void keepTableHeadingInView();
     QWidget* createEmptyState();
     QScrollArea* createContent();
     void saveReport();

@@ -521,6 +521,28 @@ private slots:
         QCOMPARE(MetricGrid::cardsPerRow(static_cast<std::size_t>(count), width), perRow);
     }
 
+    void theTablesHeadingStaysInViewWhileItsRowsScroll() {
+        open(ledgerlintTool());
+        window_->resize(900, 300);
+        runSample();
+        auto* scroll = child<QScrollArea>(view_, "resultsScroll");
+        auto* table = child<ResultTableView>(view_, "resultTable");
+        QHeaderView* heading = table->horizontalHeader();
+        QApplication::processEvents();
+        const auto headingTop = [&] { return heading->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+        const int tableTop = table->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        QVERIFY(table->height() > 2 * heading->height());
+
+        scroll->verticalScrollBar()->setValue(tableTop + table->height() / 2);
+        QTRY_COMPARE(headingTop(), 0);
+        // Its clicks still sort.
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(1) + 4, 4));
+        QCOMPARE(session_->tableSort(), (TableSort{1, false}));
+        // Back above the table, the heading is the table's first row again.
+        scroll->verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(heading->y(), table->frameWidth());
+    }
+
     void theCsvExportSavesTheSelectedTableAndSaysSo() {
         open(ledgerlintTool());
         runSample();
