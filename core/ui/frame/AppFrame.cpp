@@ -19,6 +19,7 @@
 #include "core/ui/toolpage/ToolPage.h"
 #include "core/ui/frame/TopBar.h"
 #include "core/ui/frame/TransientBar.h"
+#include "core/ui/widgets/KeyboardFocusReveal.h"
 #include "core/ui/widgets/UiText.h"
 
 namespace {
@@ -57,6 +58,7 @@ AppFrame::AppFrame(ToolSession& session, Localizer& localizer, UpdateChecker& ch
     }
 
     applyAppStyle(*this);
+    KeyboardFocusReveal::install(*this);
     connect(&theme, &ThemeController::themeChanged, this, &AppFrame::applyTheme);
     // Queued: the language menu that asked for the switch is part of what is rebuilt.
     connect(&localizer_, &Localizer::currentLanguageChanged, this, &AppFrame::rebuild, Qt::QueuedConnection);

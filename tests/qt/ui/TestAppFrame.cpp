@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "core/import/FileIntake.h"
@@ -215,6 +217,30 @@ private slots:
         QVERIFY(frame_->resultsPage());
         QTest::mouseClick(child<QToolButton>(frame_->resultsPage(), "backButton"), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), frame_->home()->toolPage()->resultsButton());
+    }
+
+    void aControlReachedWithTabComesIntoViewInEitherPane() {
+        frame_->resize(1280, 400);
+        session_->loadSample();
+        session_->run();
+        QVERIFY(settle(*session_));
+        QApplication::processEvents();
+        auto* results = child<QScrollArea>(frame_->home()->resultsView(), "resultsScroll");
+        results->verticalScrollBar()->setValue(results->verticalScrollBar()->maximum());
+        QWidget* report = child<QWidget>(frame_->home()->resultsView(), "reportButton");
+        const auto shown = [](QScrollArea* pane, QWidget* control) {
+            return pane->viewport()->rect().contains(QRect(control->mapTo(pane->viewport(), QPoint(0, 0)), control->size()));
+        };
+        QVERIFY(!shown(results, report));
+        // The Tab that comes from the other pane (or the top bar) lands here.
+        report->setFocus(Qt::TabFocusReason);
+        QVERIFY(shown(results, report));
+
+        ToolPage* page = frame_->home()->toolPage();
+        page->verticalScrollBar()->setValue(0);
+        QVERIFY(!shown(page, page->runButton()));
+        page->runButton()->setFocus(Qt::BacktabFocusReason);
+        QVERIFY(shown(page, page->runButton()));
     }
 
     void aWideRunShowsTheResultBesideTheMainScreenAndAKeystrokeClearsIt() {
