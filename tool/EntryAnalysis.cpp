@@ -41,11 +41,20 @@ void appendTextsOf(std::string& out, std::string_view separator, const Journal& 
                       signals.duplicateOf(row), journal.cell(row, col.user));
 }
 
+// The day a row's date was read as, for sorting the table by date; NaN when it has none.
+double dayOf(const Journal& journal, std::size_t row, DateOrderHint order) {
+    if (!journal.columns().dateMapped) return std::numeric_limits<double>::quiet_NaN();
+    const auto date = parseDate(journal.cell(row, journal.columns().date), order);
+    if (!date) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(std::chrono::sys_days(*date).time_since_epoch().count());
+}
+
 ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signals, const MainPass& pass,
                                 const std::vector<std::uint32_t>& flaggedOrder, const std::string& limitText) {
     const JournalColumns& col = journal.columns();
     ResultTable table("Flagged entries", {"Row", "Entry", "Date", "Account", "Amount", "User", "Signals"}, true,
-                      {0, 4});
+                      {0, 2, 4});
+    table.setDateColumns({2});
     std::size_t textBound = 0;
     for (const std::uint32_t i : flaggedOrder) {
         textBound += kMaxRowNumberDigits + kMaxSignalsTextBytes + journal.cell(i, col.desc).size();
@@ -64,7 +73,8 @@ ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signal
                       journal.cell(i, col.id), journal.cell(i, col.date), journal.cell(i, col.account),
                       journal.cell(i, col.amount), journal.cell(i, col.user), texts},
                      gradeOf(signalCount(signals.of(i))),
-                     {static_cast<double>(journal.table().row(i).rowNumber()), pass.amounts[i]});
+                     {static_cast<double>(journal.table().row(i).rowNumber()), dayOf(journal, i, pass.dateOrder),
+                      pass.amounts[i]});
     }
     return table;
 }

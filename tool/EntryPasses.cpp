@@ -65,6 +65,7 @@ MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) 
     const std::size_t partCount = rowPartsFor(rowCount);
     const DateOrderHint hint = dateOrderOf(journal, partCount);
     MainPass pass;
+    pass.dateOrder = hint;
     pass.amounts.assign(rowCount, std::numeric_limits<double>::quiet_NaN());
     pass.keyHashes.assign(rowCount, 0);
     std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);

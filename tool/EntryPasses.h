@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tool/Journal.h"
+#include "tool/ValueParsing.h"
 #include "tool/MedianSelection.h"
 #include "tool/RowSignals.h"
 
@@ -19,6 +20,7 @@ struct MainPass {
     std::vector<double> amounts;           // signed; NaN where the row is not tested
     std::vector<std::uint64_t> keyHashes;  // the duplicate key's hash; 0 where the row is not tested
     std::unordered_map<std::string_view, std::size_t> posterCounts;
+    DateOrderHint dateOrder = DateOrderHint::none;  // how the date column's texts were read
 
     bool tested(std::size_t row) const { return !std::isnan(amounts[row]); }
     // |amount| of every tested row, in row order.

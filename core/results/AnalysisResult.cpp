@@ -37,6 +37,16 @@ bool ResultTable::isNumberColumn(std::size_t column) const {
     return std::binary_search(numberColumns_.begin(), numberColumns_.end(), column);
 }
 
+bool ResultTable::isDateColumn(std::size_t column) const {
+    return std::find(dateColumns_.begin(), dateColumns_.end(), column) != dateColumns_.end();
+}
+
+void ResultTable::setDateColumns(std::vector<std::size_t> columns) {
+    if (std::any_of(columns.begin(), columns.end(), [&](std::size_t c) { return !isNumberColumn(c); }))
+        throw std::logic_error("ResultTable date columns");
+    dateColumns_ = std::move(columns);
+}
+
 double ResultTable::number(std::size_t row, std::size_t column) const {
     const auto found = std::lower_bound(numberColumns_.begin(), numberColumns_.end(), column);
     if (found == numberColumns_.end() || *found != column) return std::numeric_limits<double>::quiet_NaN();

@@ -69,6 +69,10 @@ public:
     }
 
     bool isNumberColumn(std::size_t column) const;
+    // A number column whose value is the day its text was read as (days since 1970-01-01), for
+    // sorting by date; it reads as text.
+    bool isDateColumn(std::size_t column) const;
+    void setDateColumns(std::vector<std::size_t> columns);
     // The value of a number column's cell; NaN when the cell holds no number or the column is text.
     double number(std::size_t row, std::size_t column) const;
     const std::optional<TableChart>& chart() const { return chart_; }
@@ -92,6 +96,7 @@ private:
     std::vector<std::uint32_t> cellEnds_;
     std::optional<std::vector<std::optional<Severity>>> rowSeverities_;
     std::vector<std::size_t> numberColumns_;
+    std::vector<std::size_t> dateColumns_;
     std::vector<double> numbers_;  // row by row, one per number column
     std::optional<TableChart> chart_;
 };

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Dates carry a value to sort by but read as text.
+bool readsAsNumber(const ResultTable& table, std::size_t column) {
+    return table.isNumberColumn(column) && !table.isDateColumn(column);
+}
+
 constexpr int kMaxColumnWidth = 280;  // logical pixels
 constexpr int kMaxCellLines = 2;
 constexpr int kCellPadding = 12;      // vertical, both edges together
@@ -115,7 +120,7 @@ QVariant ResultRowsModel::data(const QModelIndex& index, int role) const {
         return index.column() == 0 && grade ? gradeName(*grade) : QVariant();
     }
     case NumberRole:
-        return table()->isNumberColumn(static_cast<std::size_t>(index.column()));
+        return readsAsNumber(*table(), static_cast<std::size_t>(index.column()));
     default:
         return {};
     }
@@ -125,7 +130,7 @@ QVariant ResultRowsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || !table()) return {};
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole) return translated(table()->columns()[column]);
-    if (role == Qt::TextAlignmentRole && table()->isNumberColumn(column))
+    if (role == Qt::TextAlignmentRole && readsAsNumber(*table(), column))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignTrailing | Qt::AlignVCenter));
     return {};
 }

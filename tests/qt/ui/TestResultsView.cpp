@@ -436,6 +436,29 @@ private slots:
         QCOMPARE(header->sortIndicatorSection(), -1);
     }
 
+    // Dates sort by the day the analysis read, whatever their writing; unreadable ones go last.
+    void datesSortByTheDayTheyWereReadAs() {
+        open(ledgerlintTool());
+        session_->loadInput(kJournalInputId,
+                            std::string("entry,date,amount\n"
+                                        "JE-1,not a date,8000\n"
+                                        "JE-2,13/05/2025,7000\n"
+                                        "JE-3,2025-01-02,5000\n"
+                                        "JE-4,01/05/2025,6000\n"),
+                            "dates.csv");
+        QVERIFY(settle(*session_));
+        session_->run();
+        QVERIFY(settle(*session_));
+        auto* table = child<ResultTableView>(view_, "resultTable");
+        QCOMPARE(shownColumn(table, 1), (QStringList{"JE-1", "JE-2", "JE-3", "JE-4"}));
+        session_->sortTable(2);
+        QCOMPARE(shownColumn(table, 2), (QStringList{"2025-01-02", "01/05/2025", "13/05/2025", "not a date"}));
+        session_->sortTable(2);
+        QCOMPARE(shownColumn(table, 2), (QStringList{"13/05/2025", "01/05/2025", "2025-01-02", "not a date"}));
+        // A date reads as text: at the start edge, not at the amounts' end edge.
+        QVERIFY(!table->rows().data(table->rows().index(0, 2), ResultRowsModel::NumberRole).toBool());
+    }
+
     void theExportKeepsTheWrittenOrderWhateverTheViewShows() {
         open(ledgerlintTool());
         runSample();
