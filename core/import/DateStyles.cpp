@@ -8,27 +8,33 @@
 namespace {
 
 // Removes every section that opens with `open` and closes with the next `close`; an opening
-// without a close stays.
+// without a close stays. Once an opening finds no close, no later one can: the rest is kept as it
+// is, so that each character is looked at once however many openings stand unclosed.
 std::string withoutSections(std::string_view text, char open, char close) {
     std::string kept;
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t end = text[i] == open ? text.find(close, i + 1) : std::string_view::npos;
-        if (end == std::string_view::npos) {
-            kept.push_back(text[i++]);
-        } else {
-            i = end + 1;
-        }
+        const std::size_t opening = text.find(open, i);
+        if (opening == std::string_view::npos) break;
+        const std::size_t end = text.find(close, opening + 1);
+        if (end == std::string_view::npos) break;
+        kept.append(text.substr(i, opening - i));
+        i = end + 1;
     }
+    kept.append(text.substr(i));
     return kept;
 }
 
+// Drops every backslash with the character after it; a backslash at the very end stays.
 std::string withoutEscapes(std::string_view text) {
     std::string kept;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) ++i;
-        else kept.push_back(text[i]);
+    std::size_t i = 0;
+    for (std::size_t slash = text.find('\\'); slash != std::string_view::npos && slash + 1 < text.size();
+         slash = text.find('\\', i)) {
+        kept.append(text.substr(i, slash - i));
+        i = slash + 2;
     }
+    kept.append(text.substr(i));
     return kept;
 }
 

@@ -586,4 +586,23 @@ TEST(IsDateFormatCode, LooksAtWhatRemainsOutsideLiteralsEscapesAndBrackets) {
     }
 }
 
+// Each unclosed "[" once started a search to the end of the code: ten million of them took minutes.
+TEST(IsDateFormatCode, ReadsCodesOfMillionsOfUnclosedBracketsInOnePass) {
+    const std::string unclosed(10'000'000, '[');
+    const struct {
+        const char* name;
+        std::string code;
+        bool expected;
+    } cases[] = {
+        {"brackets only", unclosed, false},
+        {"a letter after them", unclosed + "d", true},
+        {"a closed section first", "[h]" + unclosed + "0", false},
+        {"quoted brackets between them", unclosed + "\"[\"" + unclosed + "s", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isDateFormatCode(c.code), c.expected);
+    }
+}
+
 }  // namespace
