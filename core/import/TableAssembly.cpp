@@ -46,8 +46,12 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
 
 void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
     ++recordCount_;
+    // A header too wide is refused only once the rows are all read: a file of one record needs a
+    // header row and a data row first, and a file of too many rows has too many rows.
+    if (headerTooWide_) return;
     if (recordCount_ == 1) {
-        if (cells.size() > kMaxTableColumns) throw ImportError(kTooManyColumns);
+        headerTooWide_ = cells.size() > kMaxTableColumns;
+        if (headerTooWide_) return;
         headers_.reserve(cells.size());
         for (const auto cell : cells) headers_.emplace_back(trimText(cell));
         // Every stored cell but a row's first costs at least a delimiter of the text.
@@ -83,6 +87,7 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
 
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
+    if (headerTooWide_) throw ImportError(kTooManyColumns);
     std::vector<std::string> columns = columnKeysOf(headers_);
     return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
                        std::move(columns), std::move(source_), std::move(ownText_), std::move(cells_),

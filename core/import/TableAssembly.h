@@ -9,8 +9,8 @@
 
 #include "core/import/SourceTable.h"
 
-// The widest table: as many columns as a spreadsheet program's sheet has (A to XFD). A wider
-// header is refused before anything is built for its columns.
+// The widest table: as many columns as a spreadsheet program's sheet has (A to XFD). Nothing is
+// built for the columns of a wider header, and the table is refused once its records are read.
 inline constexpr std::size_t kMaxTableColumns = 16384;
 
 // Stored cells of one table: 200,000 rows of 160 filled columns. A row stores its cells up to its
@@ -30,16 +30,16 @@ public:
     // filled cost no memory.
     void reserveRecords(std::size_t records) { recordsHint_ = records; }
     // Cells are untrimmed; the caller has already dropped records whose cells are all blank. Fails
-    // with an ImportError when the header is wider than kMaxTableColumns or the table would store
-    // more than kMaxTableCells cells.
+    // with an ImportError when the table would store more than kMaxTableCells cells.
     void addRecord(const std::vector<std::string_view>& cells);
     std::size_t recordCount() const { return recordCount_; }
-    // Fails with an ImportError ("needs a header row and at least one data row") when fewer than
-    // two records were added.
+    // Fails with an ImportError when fewer than two records were added ("needs a header row and at
+    // least one data row"), and otherwise when the header is wider than kMaxTableColumns.
     SourceTable finish(std::string fileName, std::optional<std::string> sheetName);
 
 private:
     std::size_t recordCount_ = 0;
+    bool headerTooWide_ = false;
     std::size_t recordsHint_ = 0;
     std::vector<std::string> headers_;
     SharedBytes source_;

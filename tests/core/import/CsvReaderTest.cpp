@@ -199,8 +199,31 @@ TEST(CsvReader, RefusesAHeaderWiderThanTheWidestSheet) {
     EXPECT_EQ(readText("amount" + repeated(",h", 16383) + "\n1\n").columns().size(), 16384u);
     EXPECT_EQ(errorOf("amount" + repeated(",h", 16384) + "\n1\n"), tooMany);
     EXPECT_EQ(errorOf(repeated(",", 200000) + "name\n1\n"), tooMany);
-    EXPECT_EQ(errorOf(repeated("a,", 100000)), tooMany);
     EXPECT_EQ(errorOf("amount" + repeated(",\"h\"", 16384) + "\r\n1\r\n"), tooMany);
+}
+
+// A fault once mended: a header too wide was refused as soon as it was read, before the rules
+// that come first had their say: a file that is one record (carriage returns alone end no line)
+// needs a header row and a data row, and a file of too many rows has too many rows.
+TEST(CsvReader, ChecksTheRowsBeforeTheHeadersWidth) {
+    const std::string wideHeader = "amount" + repeated(",h", 16384);
+    const char* const needsHeader = "The file needs a header row and at least one data row.";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"one record of delimiters", repeated("a,", 100000), needsHeader},
+        {"carriage returns alone", wideHeader + "\r" + repeated("1,2,3\r", 1000), needsHeader},
+        {"a wide header and nothing else", wideHeader + "\n\n", needsHeader},
+        {"a wide header over too many rows", wideHeader + "\n" + repeated("1\n", 200001),
+         "The file has more than 200000 rows."},
+        {"a wide header over rows", wideHeader + "\n" + repeated("1\n", 200000), "The file has more than 16384 columns."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.text), c.expected);
+    }
 }
 
 TEST(AssembleTable, RefusesAHeaderWiderThanTheWidestSheet) {
