@@ -1,12 +1,17 @@
 // Nearly every byte of a worksheet passes through here, so what a byte means to the scan is one
-// table lookup, and text between tags is passed over until the next "<" or "&". Whatever the scan
-// does not check (end tags matching their start tags, the characters of names) the parser does.
+// table lookup, and text between tags is passed over until the next "<", "&" or "]". Whatever the
+// scan does not check (end tags matching their start tags, names of ASCII characters only) the
+// parser does; names with other characters the scan checks itself, since the parser takes every
+// such character for a letter.
 #include "core/import/MarkupScan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
+
+#include "core/import/XmlDeclaration.h"
+#include "core/import/XmlNames.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ enum ByteRole : std::uint8_t {
     endsText = 4,   // "<" and "&", where text stops being plain
     quote = 8,
     endsAttributeName = 16,  // white space, "=", "/", ">", quotes, "<", "&"
+    closesBracket = 32,      // "]", which may begin the "]]>" text must not hold
 };
 
 constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
@@ -27,6 +33,7 @@ constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
     for (const unsigned char c : {'<', '&'}) table[c] = endsText | endsAttributeName;
     for (const unsigned char c : {'"', '\''}) table[c] = quote | endsAttributeName;
     table['='] = endsAttributeName;
+    table[']'] = closesBracket;
     return table;
 }();
 
@@ -66,15 +73,34 @@ std::size_t referenceLength(std::string_view text, std::size_t amp) {
     return 0;
 }
 
-bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+constexpr std::string_view kXmlSpaces = " \t\r\n";
+constexpr std::string_view kTargetEnds = " \t\r\n?";  // of an instruction's target
+
+bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(kXmlSpaces) == std::string_view::npos; }
+
+// Names of ASCII characters only are left to the parser.
+bool isNameIfNotAscii(std::string_view name) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii || isXmlName(name);
+}
+
+bool isReservedTarget(std::string_view target) {
+    return target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+}
+
+// A comment's text may not hold "--" nor end in "-".
+bool isCommentText(std::string_view text) {
+    return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
+}
 
 // Markup whose content is passed over whole, with the text that closes it.
 struct Skipped {
     std::string_view opening;
     std::string_view closing;
-    bool isNode;  // kept in the document: CDATA is, comments and instructions are not
+    bool isNode;  // kept in the document: CDATA is, comments are not
 };
-constexpr Skipped kSkipped[] = {{"<!--", "-->", false}, {"<![CDATA[", "]]>", true}, {"<?", "?>", false}};
+constexpr Skipped kComment{"<!--", "-->", false};
+constexpr Skipped kSkipped[] = {kComment, {"<![CDATA[", "]]>", true}};
 
 class Scanner {
 public:
@@ -109,13 +135,18 @@ private:
         return rootSeen_ && depth_ == 0;
     }
 
-    // Text up to the next "<", with its references checked.
+    // Text up to the next "<", with its references checked and without "]]>".
     bool scanText() {
         const std::size_t begin = position_;
         const std::size_t size = text_.size();
         for (;;) {
-            while (position_ < size && !has(text_[position_], endsText)) ++position_;
+            while (position_ < size && !has(text_[position_], endsText | closesBracket)) ++position_;
             if (position_ == size || text_[position_] == '<') break;
+            if (text_[position_] == ']') {
+                if (text_.compare(position_, 3, "]]>") == 0) return false;
+                ++position_;
+                continue;
+            }
             const std::size_t length = referenceLength(text_, position_);
             if (length == 0) return false;
             position_ += length;
@@ -130,19 +161,41 @@ private:
         const std::size_t open = position_;
         if (open + 1 == text_.size()) return false;
         const char kind = text_[open + 1];
-        if (kind == '!' || kind == '?') {
+        if (kind == '?') return scanInstruction();
+        if (kind == '!') {
             const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped), [&](const Skipped& s) {
                 return text_.compare(open, s.opening.size(), s.opening) == 0;
             });
             if (skipped == std::end(kSkipped)) return false;
             if (skipped->isNode && depth_ == 0) return false;  // CDATA outside the root element
-            const std::size_t close = text_.find(skipped->closing, open + skipped->opening.size());
+            const std::size_t contentBegin = open + skipped->opening.size();
+            const std::size_t close = text_.find(skipped->closing, contentBegin);
             if (close == std::string_view::npos) return false;
+            if (skipped->opening == kComment.opening && !isCommentText(text_.substr(contentBegin, close - contentBegin)))
+                return false;
             if (skipped->isNode) countNode();
             position_ = close + skipped->closing.size();
             return true;
         }
         return kind == '/' ? scanEndTag() : scanStartTag();
+    }
+
+    // A processing instruction: a target that is a name, then "?>" or white space and any text up
+    // to "?>". The target "xml" in any letter case is reserved for the declaration, which may only
+    // open the part.
+    bool scanInstruction() {
+        const std::size_t open = position_;
+        const std::size_t targetBegin = open + 2;
+        const std::size_t targetEnd = text_.find_first_of(kTargetEnds, targetBegin);
+        if (targetEnd == std::string_view::npos) return false;
+        const std::string_view target = text_.substr(targetBegin, targetEnd - targetBegin);
+        if (!isXmlName(target)) return false;
+        if (text_[targetEnd] == '?' && text_.compare(targetEnd, 2, "?>") != 0) return false;
+        const std::size_t close = text_.find("?>", targetEnd);
+        if (close == std::string_view::npos) return false;
+        position_ = close + 2;
+        if (!isReservedTarget(target)) return true;
+        return open == 0 && isXmlDeclaration(text_.substr(0, position_));
     }
 
     bool scanEndTag() {
@@ -172,6 +225,7 @@ private:
         while (i < size && !has(text_[i], endsName)) ++i;
         if (i == open + 1) return false;
         const std::string_view name = text_.substr(open + 1, i - open - 1);
+        if (!isNameIfNotAscii(name)) return false;
         countNode();
         attributeNames_.clear();
         bool selfClosing = false;
@@ -206,7 +260,9 @@ private:
         const std::size_t nameBegin = i;
         while (i < size && !has(text_[i], endsAttributeName)) ++i;
         if (i == nameBegin) return false;
-        attributeNames_.push_back(text_.substr(nameBegin, i - nameBegin));
+        const std::string_view name = text_.substr(nameBegin, i - nameBegin);
+        if (!isNameIfNotAscii(name)) return false;
+        attributeNames_.push_back(name);
         while (i < size && has(text_[i], space)) ++i;
         if (i == size || text_[i] != '=') return false;
         ++i;

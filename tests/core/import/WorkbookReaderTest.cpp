@@ -238,6 +238,85 @@ TEST(ParseWorkbookPart, RefusesMarkupThatIsNotWellFormed) {
     }
 }
 
+// A fault once mended: the parser passes over declarations, instructions, comments and names
+// without checking them as XML does, and so did the reading.
+TEST(ParseWorkbookPart, RefusesDeclarationsInstructionsCommentsAndNamesXmlDoesNotAllow) {
+    const std::string body = "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+    const auto wholeSheet = [](std::string text) {
+        return with(crafted::workbookEntries(""), crafted::stored("xl/worksheets/sheet1.xml", text));
+    };
+    const auto cells = [](std::string cells) { return crafted::workbookEntries("<row>" + cells + "</row>"); };
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"a declaration without a version", wholeSheet("<?xml encoding=\"UTF-8\"?>" + body)},
+        {"a declaration after a space", wholeSheet(" <?xml version=\"1.0\"?>" + body)},
+        {"a declaration after a line feed", wholeSheet("\n<?xml version=\"1.0\"?>" + body)},
+        {"a declaration after a byte order mark and a space", wholeSheet("\xEF\xBB\xBF <?xml version=\"1.0\"?>" + body)},
+        {"standalone neither yes nor no", wholeSheet("<?xml version=\"1.0\" standalone=\"maybe\"?>" + body)},
+        {"version and encoding swapped", wholeSheet("<?xml encoding=\"UTF-8\" version=\"1.0\"?>" + body)},
+        {"version 2.0", wholeSheet("<?xml version=\"2.0\"?>" + body)},
+        {"an attribute a declaration does not have", wholeSheet("<?xml version=\"1.0\" lang=\"en\"?>" + body)},
+        {"an encoding name of a space", wholeSheet("<?xml version=\"1.0\" encoding=\" \"?>" + body)},
+        {"no space before encoding", wholeSheet("<?xml version=\"1.0\"encoding=\"UTF-8\"?>" + body)},
+        {"mismatched quotes", wholeSheet("<?xml version=\"1.0'?>" + body)},
+        {"a declaration in upper case", wholeSheet("<?XML version=\"1.0\"?>" + body)},
+        {"]]> in a text", cells("<c t=\"inlineStr\"><is><t>a]]>b</t></is></c>")},
+        {"]]> at the end of a text", cells("<c><v>1]]></v></c>")},
+        {"-- in a comment", cells("<!-- a -- b --><c><v>1</v></c>")},
+        {"a comment ending in --->", cells("<!-- a ---><c><v>1</v></c>")},
+        {"an instruction named xml in the body", cells("<?xml version=\"1.0\"?><c><v>1</v></c>")},
+        {"an instruction named XmL in the body", cells("<?XmL data?><c><v>1</v></c>")},
+        {"an instruction with no space after its target", cells("<?pi\"x\"?><c><v>1</v></c>")},
+        {"an instruction whose target is cut by ?", cells("<?pi?x ?><c><v>1</v></c>")},
+        {"an instruction without a target", cells("<? x?><c><v>1</v></c>")},
+        {"U+0085 in an element name", cells("<c\xC2\x85><v>1</v></c\xC2\x85>")},
+        {"U+0085 in an attribute name", cells("<c a\xC2\x85=\"1\"><v>1</v></c>")},
+        {"U+0085 in an instruction target", cells("<?p\xC2\x85 x?><c><v>1</v></c>")},
+        {"U+00B7 first in a name", cells("<\xC2\xB7" "c/><c><v>1</v></c>")},
+        {"U+00D7 in a name", cells("<a\xC3\x97/><c><v>1</v></c>")},
+        {"U+2000 in a name", cells("<a\xE2\x80\x80/><c><v>1</v></c>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), "The XLSX file contains invalid first worksheet.");
+    }
+}
+
+TEST(ParseWorkbookPart, ReadsDeclarationsInstructionsCommentsAndNamesXmlAllows) {
+    const auto sheetStartingWith = [](std::string prolog) {
+        return with(crafted::workbookEntries(""),
+                    crafted::stored("xl/worksheets/sheet1.xml",
+                                    prolog + "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"));
+    };
+    const auto cells = [](std::string cells) {
+        return crafted::workbookEntries("<row>" + cells + "<c><v>1</v></c></row>");
+    };
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"no declaration", sheetStartingWith("")},
+        {"a version only", sheetStartingWith("<?xml version=\"1.0\"?>")},
+        {"everything in single quotes with spaces", sheetStartingWith("<?xml version = '1.0' encoding = 'utf-8' standalone = 'no' ?>\n")},
+        {"version 1.1 and standalone", sheetStartingWith("<?xml version=\"1.1\" standalone=\"yes\"?>")},
+        {"a byte order mark first", sheetStartingWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")},
+        {"instructions and comments before the root", sheetStartingWith("<?xml version=\"1.0\"?><?pi?><!-- a - b -->\n")},
+        {"instructions in the body", cells("<?pi?><?pi data ?><?xml-stylesheet href=\"a\"?><?xmlpi x?><?pi\tx?>")},
+        {"a comment of single dashes", cells("<!---a-b- -->")},
+        {"]] and ]> in a text", cells("<c t=\"inlineStr\"><is><t>a]]b]>c]</t></is></c>")},
+        {"]]> in an attribute value and across CDATA sections",
+         cells("<c x=\"]]>\" t=\"inlineStr\"><is><t><![CDATA[a]]]]><![CDATA[>b]]></t></is></c>")},
+        {"letters of other scripts in names",
+         cells("<x:\xC3\xB1 \xC3\xA9=\"1\"/><a\xC2\xB7" "b/><\xE6\xBC\xA2/><\xF0\x90\x80\x80/><a\xEF\xBF\xBD/><?\xC3\xA9t\xC3\xA9 x?>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), "The file needs a header row and at least one data row.");
+    }
+}
+
 TEST(ParseWorkbookPart, ReadsEveryReferenceXmlAllows) {
     const struct {
         const char* name;
