@@ -5,6 +5,7 @@
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
 #include "core/text/Utf8Repair.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 
@@ -258,6 +259,30 @@ TEST(ParseCsvRecords, KeepsOneFieldMoreThanTheWidestTable) {
     ASSERT_EQ(records[0].size(), kMaxCsvFieldsKept);
     // The last kept field is not the record's last, so its carriage return stays.
     EXPECT_EQ(records[0].back(), "f16384\r");
+}
+
+// Rows with many blanks are stored by their filled cells only; every cell reads as written.
+TEST(AssembleTable, ReadsEveryCellOfDenseAndSparseRows) {
+    const std::vector<std::string> header(200, "h");
+    Records records = {header};
+    for (const std::size_t filledEvery : {1, 2, 3, 7, 50, 199, 500}) {
+        for (const std::size_t offset : {std::size_t{0}, filledEvery / 2}) {
+            std::vector<std::string> row(200, " ");
+            for (std::size_t c = offset; c < row.size(); c += filledEvery) row[c] = " v" + std::to_string(c);
+            records.push_back(row);
+        }
+    }
+    records.push_back({"", "", " ", "x"});
+    records.push_back(std::vector<std::string>(300, "w"));
+    const SourceTable table = assembleTable(records, "t.csv", std::nullopt);
+    ASSERT_EQ(table.rowCount(), records.size() - 1);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        const std::vector<std::string>& record = records[r + 1];
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            const std::string_view expected = c < record.size() ? trimText(record[c]) : "";
+            ASSERT_EQ(table.cell(r, c), expected) << "row " << r << ", column " << c;
+        }
+    }
 }
 
 TEST(AssembleTable, TrimsCellsAndKeepsTheNames) {

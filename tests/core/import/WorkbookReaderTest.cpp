@@ -37,8 +37,9 @@ Grid gridOf(const std::vector<Entry>& entries, std::string* sheetName = nullptr)
     const std::string bytes = crafted::zipBytes(entries);
     XlsxArchive archive = openArchive(bytes);
     Grid grid;
-    const std::string name = readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
-        grid.emplace_back(cells.begin(), cells.end());
+    const std::string name = readFirstWorksheet(archive, [&](const std::vector<PlacedCell>& cells) {
+        std::vector<std::string>& row = grid.emplace_back(cells.empty() ? 0 : cells.back().column + 1);
+        for (const PlacedCell& cell : cells) row[cell.column] = cell.text;
     });
     if (sheetName) *sheetName = name;
     return grid;
@@ -406,6 +407,9 @@ TEST(ReadSheetRows, PlacesCellsByTheirColumnAndDropsBlankRows) {
         {"reference then none", "<row><c r=\"c5\"><v>C</v></c><c><v>D</v></c></row>", {{"", "", "C", "D"}}},
         {"later cell in the same column wins", "<row><c r=\"B1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
          {{"", "2"}}},
+        {"columns out of order, the later of two in C wins",
+         "<row><c r=\"C1\"><v>1</v></c><c r=\"A1\"><v>a</v></c><c r=\"C1\"><v>2</v></c><c r=\"B1\"/></row>",
+         {{"a", "", "2"}}},
         {"beyond XFD ignored", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE5\"><v>x</v></c><c r=\"ZZZZZZ1\"><v>z</v></c></row>",
          {{"a"}}},
         {"blank and empty rows dropped", "<row/><row><c><v>\xC2\xA0 </v></c></row><row><c r=\"B9\"><v>b</v></c></row>",
@@ -572,6 +576,25 @@ TEST(ReadSheetRows, RefusesCellTextsBeyond64MiB) {
               "This XLSX workbook expands beyond the safe limit.");
     EXPECT_EQ(failureOf(crafted::workbookEntries("<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>")),
               "This XLSX workbook expands beyond the safe limit.");
+}
+
+// A fault once mended: every row stored a cell for each column up to its last filled one, so a
+// 2 KB workbook of cells in A and XFD on a few thousand rows took a quarter of a gigabyte, and at
+// 2,048 rows it was refused, although it is well within the limits of a workbook.
+TEST(ReadWorkbookTable, ReadsAsManyRowsAsAllowedWithCellsInTheFirstAndLastColumn) {
+    std::string rows;
+    for (std::size_t i = 0; i < kMaxXlsxRows; ++i)
+        rows.append("<row><c r=\"A1\"><v>").append(std::to_string(i)).append("</v></c><c r=\"XFD1\" t=\"b\"/></row>");
+    const SourceTable table = readWorkbookTable(crafted::zipBytes(crafted::workbookEntries(rows)), "w.xlsx");
+    ASSERT_EQ(table.columns().size(), 16384u);
+    ASSERT_EQ(table.rowCount(), kMaxXlsxRows - 1);
+    for (const std::size_t row : {std::size_t{0}, std::size_t{4095}, kMaxXlsxRows - 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table.cell(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(table.cell(row, 1), "");
+        EXPECT_EQ(table.cell(row, 16382), "");
+        EXPECT_EQ(table.cell(row, 16383), "FALSE");
+    }
 }
 
 // Rows nested in rows are read again for every level: nesting without bound made that quadratic.
