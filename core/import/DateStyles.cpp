@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/import/ChunkedPart.h"
 #include "core/import/WorkbookXml.h"
 
 namespace {
@@ -53,24 +54,40 @@ bool isDateFormatCode(std::string_view formatCode) {
 
 DateStyles readDateStyles(std::optional<std::string> part) {
     if (!part) return DateStyles();
-    const WorkbookPart styles = parseWorkbookPart(std::move(*part), "styles");
-    const pugi::xml_node document = styles.document();
-    ElementWalker walker(styles.nodes());
+    PartInPieces styles(std::move(*part), "styles");
 
-    // Ids are integers of any length, kept in their written form.
+    // Ids are integers of any length, kept in their written form. A custom format may come after
+    // the cell styles that use it, so the styles' ids wait for the walk to end; they are views into
+    // the part, which outlives them.
     std::unordered_set<std::string> customDateFormats;
-    walker.forEachElementNamed(document, "numFmt", [&](pugi::xml_node format) {
-        std::optional<std::string> id = canonicalXmlInteger(attributeNamed(format, "numFmtId").value_or(""));
-        if (id && isDateFormatCode(attributeNamed(format, "formatCode").value_or(""))) customDateFormats.insert(std::move(*id));
-    });
+    std::vector<std::string_view> styleFormatIds;
+    pugi::xml_node cellFormats;  // the first "cellXfs", while the walk is inside it
+    bool cellFormatsSeen = false;
+    styles.walk(
+        [&](pugi::xml_node node, std::size_t) {
+            const std::string_view name = localNameOf(node);
+            if (name == "numFmt") {
+                std::optional<std::string> id = canonicalXmlInteger(attributeNamed(node, "numFmtId").value_or(""));
+                if (id && isDateFormatCode(attributeNamed(node, "formatCode").value_or("")))
+                    customDateFormats.insert(std::move(*id));
+            } else if (name == "cellXfs" && !cellFormatsSeen) {
+                cellFormatsSeen = true;
+                cellFormats = node;
+            } else if (name == "xf" && cellFormats) {
+                styleFormatIds.push_back(attributeNamed(node, "numFmtId").value_or(""));
+            }
+            return WalkNext::into;
+        },
+        [&](pugi::xml_node node) {
+            if (node == cellFormats) cellFormats = pugi::xml_node();
+        });
 
     std::vector<bool> isDateStyle;
-    const pugi::xml_node cellFormats = walker.firstElementNamed(document, "cellXfs");
-    if (!cellFormats) return DateStyles();
-    walker.forEachElementNamed(cellFormats, "xf", [&](pugi::xml_node style) {
-        const std::optional<std::string> id = canonicalXmlInteger(attributeNamed(style, "numFmtId").value_or(""));
+    isDateStyle.reserve(styleFormatIds.size());
+    for (const std::string_view written : styleFormatIds) {
+        const std::optional<std::string> id = canonicalXmlInteger(written);
         const std::optional<long long> builtIn = id ? parseXmlInteger(*id) : std::nullopt;
         isDateStyle.push_back(id && ((builtIn && isBuiltInDateFormat(*builtIn)) || customDateFormats.count(*id) != 0));
-    });
+    }
     return DateStyles(std::move(isDateStyle));
 }

@@ -102,10 +102,18 @@ struct Skipped {
 constexpr Skipped kComment{"<!--", "-->", false};
 constexpr Skipped kSkipped[] = {kComment, {"<![CDATA[", "]]>", true}};
 
+// Which elements' content is cut: the first of a local name, outside the items; or every child of
+// the root element whose content comes to a piece.
+struct Cutting {
+    std::string_view containerName;
+    std::string_view itemName;
+    bool everyChildOfRoot;
+};
+
 class Scanner {
 public:
-    Scanner(std::string_view text, std::string_view containerName, std::string_view itemName, std::size_t pieceBytes)
-        : text_(text), containerName_(containerName), itemName_(itemName), pieceBytes_(pieceBytes) {}
+    Scanner(std::string_view text, const Cutting& cutting, std::size_t pieceBytes)
+        : text_(text), cutting_(cutting), pieceBytes_(pieceBytes) {}
 
     MarkupScan run() {
         MarkupScan scan;
@@ -114,10 +122,10 @@ public:
             return scan;
         }
         scan.nodes = nodes_;
-        if (layout_ && layout_->contentEnd != 0) {
-            layout_->outlineNodes = nodes_ - containerNodes_;
-            if (layout_->outlineNodes + largestPieceNodes_ > kMaxXmlNodes) scan.verdict = MarkupVerdict::tooMuchMarkup;
-            scan.container = std::move(layout_);
+        if (!layouts_.empty()) {
+            scan.outlineNodes = nodes_ - containerNodes_;
+            if (scan.outlineNodes + largestPieceNodes_ > kMaxXmlNodes) scan.verdict = MarkupVerdict::tooMuchMarkup;
+            scan.containers = std::move(layouts_);
         } else if (nodes_ > kMaxXmlNodes) {
             scan.verdict = MarkupVerdict::tooMuchMarkup;
         }
@@ -204,16 +212,12 @@ private:
         if (close == std::string_view::npos || depth_ == 0) return false;
         --depth_;
         position_ = close + 1;
-        if (!outsideDepth_) {
+        if (!containerDepth_) {
             if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
-        } else if (layout_ && layout_->contentEnd == 0) {
-            if (depth_ == *outsideDepth_) {
-                layout_->contentEnd = open;
-                if (layout_->pieceEnds.empty() || layout_->pieceEnds.back() != open) layout_->pieceEnds.push_back(open);
-                endPiece();
-            } else if (depth_ == *outsideDepth_ + 1) {
-                endPieceIfFull(position_);
-            }
+        } else if (depth_ == *containerDepth_) {
+            closeContainer(open);
+        } else if (depth_ == *containerDepth_ + 1) {
+            endPieceIfFull(position_);
         }
         return true;
     }
@@ -295,35 +299,63 @@ private:
         return std::adjacent_find(names.begin(), names.end()) == names.end();
     }
 
-    // Where the start tag stands relative to the container and the items around it.
+    // Where the start tag stands relative to the containers and the items around them.
     void noteStartTag(std::string_view name, bool selfClosing) {
-        if (outsideDepth_) {
+        if (containerDepth_) {
             if (!selfClosing) ++depth_;
-            else if (layout_ && layout_->contentEnd == 0 && depth_ == *outsideDepth_ + 1) endPieceIfFull(position_);
+            else if (depth_ == *containerDepth_ + 1) endPieceIfFull(position_);
+            return;
+        }
+        if (cutting_.everyChildOfRoot) {
+            if (depth_ == 1) {
+                const std::size_t childIndex = rootChildren_++;
+                if (!selfClosing) openContainer(childIndex);
+            }
+            if (!selfClosing) ++depth_;
             return;
         }
         const std::string_view local = name.substr(name.rfind(':') == std::string_view::npos ? 0 : name.rfind(':') + 1);
-        if (!containerName_.empty() && local == containerName_) {
-            outsideDepth_ = depth_;
+        if (!namedContainerSeen_ && !cutting_.containerName.empty() && local == cutting_.containerName) {
+            namedContainerSeen_ = true;
             if (selfClosing) return;
+            // Inside an item its content would span the pieces: read whole.
+            if (itemDepths_.empty()) openContainer(0);
             ++depth_;
-            if (!itemDepths_.empty()) return;  // its content would span the pieces: read whole
-            layout_.emplace();
-            layout_->contentBegin = pieceStart_ = position_;
-            nodesAtPieceStart_ = nodes_;
             return;
         }
         if (!selfClosing) {
-            if (local == itemName_) itemDepths_.push_back(depth_);
+            if (!namedContainerSeen_ && local == cutting_.itemName) itemDepths_.push_back(depth_);
             ++depth_;
         }
+    }
+
+    void openContainer(std::size_t childIndex) {
+        containerDepth_ = depth_;
+        ContainerLayout& layout = layouts_.emplace_back();
+        layout.contentBegin = pieceStart_ = position_;
+        layout.childIndex = childIndex;
+        nodesAtPieceStart_ = nodes_;
+    }
+
+    // At the container's end tag. A child of the root that was never cut stays in the outline
+    // whole: cutting small children would only make pieces without saving memory.
+    void closeContainer(std::size_t endTag) {
+        containerDepth_.reset();
+        ContainerLayout& layout = layouts_.back();
+        if (cutting_.everyChildOfRoot && layout.pieceEnds.empty()) {
+            layouts_.pop_back();
+            return;
+        }
+        layout.contentEnd = endTag;
+        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != endTag) layout.pieceEnds.push_back(endTag);
+        endPiece();
     }
 
     void countNode() { ++nodes_; }
 
     void endPieceIfFull(std::size_t end) {
         if (end - pieceStart_ < pieceBytes_) return;
-        layout_->pieceEnds.push_back(end);
+        layouts_.back().pieceEnds.push_back(end);
         pieceStart_ = end;
         endPiece();
     }
@@ -336,8 +368,7 @@ private:
     }
 
     std::string_view text_;
-    std::string_view containerName_;
-    std::string_view itemName_;
+    Cutting cutting_;
     std::size_t pieceBytes_;
     std::size_t position_ = 0;
     std::size_t depth_ = 0;  // elements open at the scan position
@@ -345,8 +376,10 @@ private:
     std::size_t nodes_ = 0;
     std::vector<std::string_view> attributeNames_;  // of the tag being scanned
     std::vector<std::size_t> itemDepths_;           // depths at which open items opened, until the container
-    std::optional<std::size_t> outsideDepth_;       // elements open around the container, once found
-    std::optional<ContainerLayout> layout_;         // contentEnd stays 0 until the container closes
+    bool namedContainerSeen_ = false;
+    std::size_t rootChildren_ = 0;                  // child elements of the root so far
+    std::optional<std::size_t> containerDepth_;     // where the open container's start tag stands
+    std::vector<ContainerLayout> layouts_;          // the last one open while containerDepth_ is set
     std::size_t pieceStart_ = 0;
     std::size_t nodesAtPieceStart_ = 0;
     std::size_t largestPieceNodes_ = 0;
@@ -357,5 +390,9 @@ private:
 
 MarkupScan scanMarkup(std::string_view text, std::string_view containerName, std::string_view itemName,
                       std::size_t pieceBytes) {
-    return Scanner(text, containerName, itemName, pieceBytes).run();
+    return Scanner(text, Cutting{containerName, itemName, false}, pieceBytes).run();
+}
+
+MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes) {
+    return Scanner(text, Cutting{{}, {}, true}, pieceBytes).run();
 }

@@ -369,6 +369,9 @@ TEST(ReadFirstWorksheet, RefusesMoreMarkupThanCanBeReadSafely) {
         {"the relationships part",
          with(good, crafted::stored("xl/_rels/workbook.xml.rels", crafted::relationshipsXml(manyElements)))},
         {"the styles", with(good, crafted::stored("xl/styles.xml", "<styleSheet>" + manyElements + "</styleSheet>"))},
+        {"one cell style of the styles",
+         with(good, crafted::stored("xl/styles.xml",
+                                    "<styleSheet><cellXfs><xf>" + manyElements + "</xf></cellXfs></styleSheet>"))},
         {"rows nested 250 deep around 40,000 cells", crafted::workbookEntries(nestedRows)},
         {"shared-strings items nested likewise",
          with(good, crafted::stored("xl/sharedStrings.xml",
@@ -532,6 +535,40 @@ TEST(ReadSheetRows, MatchesFormatIdsOfAnyLength) {
             crafted::workbookEntries(std::string("<row><c s=\"") + c.style + "\"><v>45000</v></c></row>"), styles);
         EXPECT_EQ(gridOf(entries), (Grid{{c.expected}}));
     }
+}
+
+// A fault once mended: a style sheet with as many styles as a spreadsheet program allows (64,000
+// cell formats, as many cell style formats, 50,000 named styles) was refused as too much markup,
+// although a few megabytes of it are well within what a part may hold.
+TEST(ReadDateStyles, ReadsAsManyStylesAsASpreadsheetProgramAllows) {
+    constexpr std::size_t kCellFormats = 64000;
+    const auto cellFormat = [](const char* formatId) {
+        return std::string("<xf numFmtId=\"") + formatId +
+               "\" fontId=\"1\" fillId=\"2\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\" applyFont=\"1\" "
+               "applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyProtection=\"1\"><alignment "
+               "horizontal=\"center\" vertical=\"top\" wrapText=\"1\" indent=\"1\"/><protection locked=\"0\" "
+               "hidden=\"1\"/></xf>\n";
+    };
+    // Formats 14 (built in), 164 (custom, before), 165 (custom, after the cell formats) and 0.
+    const char* const formatIds[] = {"14", "164", "165", "0"};
+    std::string styles = "<styleSheet xmlns=\"urn:s\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+                         "formatCode=\"dd/mm/yyyy\"/></numFmts><cellStyleXfs>";
+    for (std::size_t i = 0; i < kCellFormats; ++i) styles += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>";
+    styles += "</cellStyleXfs><cellXfs>";
+    for (std::size_t i = 0; i < kCellFormats; ++i) styles += cellFormat(formatIds[i % 4]);
+    styles += "</cellXfs><cellStyles>";
+    for (std::size_t i = 0; i < 50000; ++i) styles += "<cellStyle name=\"Style " + std::to_string(i) + "\" xfId=\"0\"/>";
+    styles += "</cellStyles><dxfs><dxf><numFmt numFmtId=\"165\" formatCode=\"yyyy\"/></dxf></dxfs></styleSheet>";
+    ASSERT_EQ(scanMarkup(styles).verdict, MarkupVerdict::tooMuchMarkup) << "a part too large to parse whole";
+
+    const DateStyles dateStyles = readDateStyles(styles);
+    for (std::size_t style = 0; style < kCellFormats; style += 997) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(dateStyles.contains(static_cast<long long>(style)), style % 4 != 3);
+    }
+    EXPECT_TRUE(dateStyles.contains(kCellFormats - 2));
+    EXPECT_FALSE(dateStyles.contains(kCellFormats - 1));
+    EXPECT_FALSE(dateStyles.contains(kCellFormats));
 }
 
 TEST(ReadSheetRows, CountsDatesFrom1904WhenTheWorkbookSaysSo) {
