@@ -121,7 +121,6 @@ public:
 
 private:
     WalkNext enterOutline(pugi::xml_node node, std::size_t depth) {
-        if (stopped_) return WalkNext::stop;
         const WalkNext next = enter_(node, depth);
         if (next == WalkNext::stop) stopped_ = true;
         // The root is at depth 1; its children, the containers among them, at depth 2.
