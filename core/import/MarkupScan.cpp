@@ -24,6 +24,7 @@ enum ByteRole : std::uint8_t {
     quote = 8,
     endsAttributeName = 16,  // white space, "=", "/", ">", quotes, "<", "&"
     closesBracket = 32,      // "]", which may begin the "]]>" text must not hold
+    beyondAscii = 64,        // a byte of a character beyond ASCII
 };
 
 constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
@@ -34,6 +35,7 @@ constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
     for (const unsigned char c : {'"', '\''}) table[c] = quote | endsAttributeName;
     table['='] = endsAttributeName;
     table[']'] = closesBracket;
+    for (unsigned c = 0x80; c < 0x100; ++c) table[c] = beyondAscii;
     return table;
 }();
 
@@ -78,10 +80,19 @@ constexpr std::string_view kTargetEnds = " \t\r\n?";  // of an instruction's tar
 
 bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(kXmlSpaces) == std::string_view::npos; }
 
-// Names of ASCII characters only are left to the parser.
-bool isNameIfNotAscii(std::string_view name) {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
-    return ascii || isXmlName(name);
+// The end of the name that starts at `i`: the first byte of role `ends`. A name of ASCII characters
+// only is left to the parser; any other is checked against XML's name classes, and a name that
+// fails is no name (its end is `i`).
+std::size_t nameEnd(std::string_view text, std::size_t i, std::uint8_t ends) {
+    const std::size_t begin = i;
+    std::uint8_t roles = 0;
+    for (; i < text.size(); ++i) {
+        const std::uint8_t role = kByteRoles[static_cast<unsigned char>(text[i])];
+        if (role & ends) break;
+        roles |= role;
+    }
+    if ((roles & beyondAscii) && !isXmlName(text.substr(begin, i - begin))) return begin;
+    return i;
 }
 
 bool isReservedTarget(std::string_view target) {
@@ -226,10 +237,9 @@ private:
         const std::size_t open = position_;
         std::size_t i = open + 1;
         const std::size_t size = text_.size();
-        while (i < size && !has(text_[i], endsName)) ++i;
+        i = nameEnd(text_, i, endsName);
         if (i == open + 1) return false;
         const std::string_view name = text_.substr(open + 1, i - open - 1);
-        if (!isNameIfNotAscii(name)) return false;
         countNode();
         attributeNames_.clear();
         bool selfClosing = false;
@@ -262,11 +272,9 @@ private:
     bool scanAttribute(std::size_t& i) {
         const std::size_t size = text_.size();
         const std::size_t nameBegin = i;
-        while (i < size && !has(text_[i], endsAttributeName)) ++i;
+        i = nameEnd(text_, i, endsAttributeName);
         if (i == nameBegin) return false;
-        const std::string_view name = text_.substr(nameBegin, i - nameBegin);
-        if (!isNameIfNotAscii(name)) return false;
-        attributeNames_.push_back(name);
+        attributeNames_.push_back(text_.substr(nameBegin, i - nameBegin));
         while (i < size && has(text_[i], space)) ++i;
         if (i == size || text_[i] != '=') return false;
         ++i;

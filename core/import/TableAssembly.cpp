@@ -102,8 +102,9 @@ void TableAssembler::addFilledCells(std::size_t width) {
             cells_.push_back(spanOf(cell.text));
         }
     } else {
+        const std::size_t rowStart = rowStarts_.back();
         for (const PlacedCell& cell : filled_) {
-            cells_.resize(rowStarts_.back() + cell.column, SourceTable::CellSpan{0, 0});
+            if (cells_.size() < rowStart + cell.column) cells_.resize(rowStart + cell.column, SourceTable::CellSpan{0, 0});
             cells_.push_back(spanOf(cell.text));
         }
     }
@@ -111,15 +112,18 @@ void TableAssembler::addFilledCells(std::size_t width) {
 }
 
 SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
-    const auto length = static_cast<std::uint32_t>(value.size());
     const std::string_view source = source_.view();
     if (value.data() >= source.data() && value.data() + value.size() <= source.data() + source.size())
-        return {static_cast<std::uint32_t>(value.data() - source.data()), length};
+        return {static_cast<std::uint32_t>(value.data() - source.data()), static_cast<std::uint32_t>(value.size())};
+    return ownSpanOf(value);
+}
+
+SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
     // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
     if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
     const auto offset = static_cast<std::uint32_t>(ownText_.size());
     ownText_.append(value);
-    return {offset | SourceTable::kOwnTextBit, length};
+    return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};
 }
 
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {

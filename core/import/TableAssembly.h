@@ -55,6 +55,7 @@ private:
     void addFilledCells(std::size_t width);
     // Where a filled cell's text lies: in the adopted source, or copied into the table's own text.
     SourceTable::CellSpan spanOf(std::string_view value);
+    SourceTable::CellSpan ownSpanOf(std::string_view value);
 
     std::size_t recordCount_ = 0;
     bool headerTooWide_ = false;
