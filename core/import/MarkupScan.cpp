@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "core/import/XmlDeclaration.h"
 #include "core/import/XmlNames.h"

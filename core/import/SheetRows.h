@@ -34,7 +34,7 @@ using RowCallback = std::function<void(const std::vector<PlacedCell>&)>;
 long long columnIndexOf(std::string_view reference);
 
 // Parses the worksheet part ("first worksheet") and calls `onRow` with the untrimmed cell texts of
-// every row with a non-blank cell, each with its column; the views are valid only during the call. The row's own number
-// is ignored, so absent rows leave no gap. Fails with ImportError, also on more than kMaxXlsxRows
-// rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
+// every row with a non-blank cell, each with its column; the views are valid only during the call.
+// The row's own number is ignored, so absent rows leave no gap. Fails with ImportError, also on
+// more than kMaxXlsxRows rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
 void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow);

@@ -14,10 +14,11 @@
 // built for the columns of a wider header, and the table is refused once its records are read.
 inline constexpr std::size_t kMaxTableColumns = 16384;
 
-// Spans one table may store, 8 bytes each (128 MiB). A row stores a span for each cell up to its
-// last filled one only where that takes no more memory than its filled cells with their columns,
-// so every stored span stands for at least a delimiter or a cell of the file, and no file within
-// the intake's limits reaches the bound: it guards the memory, whatever a reader hands over.
+// Spans one table may store, 8 bytes each (128 MiB). A row stores the blanks between its filled
+// cells only where that costs no more than listing the filled cells' columns, so it holds at most
+// about one and a quarter spans for each filled cell, and a filled cell takes at least two bytes
+// of a delimited file or ten of a worksheet: no file within the intake's limits reaches the bound,
+// which guards the memory whatever a reader hands over.
 inline constexpr std::size_t kMaxTableCells = 16 * 1024 * 1024;
 static_assert(kMaxTableColumns - 1 <= UINT16_MAX, "a sparse row keeps its columns in 16 bits");
 
