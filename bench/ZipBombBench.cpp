@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "../tests/core/import/CraftedZip.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
@@ -164,6 +166,85 @@ std::string deeplyNested() {
                                                                 {"</row></sheetData></worksheet>", 1}}))});
 }
 
+// Raw DEFLATE by zlib, for parts that do not repeat and so must really be compressed to fit the
+// intake's 20 MiB.
+std::string zlibDeflated(std::string_view text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The style sheet's one number format: a million or ten million "[" that never close.
+std::string unclosedBracketsInAFormat(std::size_t brackets) {
+    return workbookWith({underDeclared("xl/styles.xml",
+                                       crafted::deflateRepeats({{"<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"", 1},
+                                                                {"[", brackets},
+                                                                {"\"/></numFmts><cellXfs><xf numFmtId=\"164\"/></cellXfs></styleSheet>", 1}}))});
+}
+std::string aMillionUnclosedBrackets() { return unclosedBracketsInAFormat(1'000'000); }
+std::string tenMillionUnclosedBrackets() { return unclosedBracketsInAFormat(10'000'000); }
+
+// Cells in columns A and XFD of every row: each row once stored a cell for every column between.
+std::string cellsInAAndXfd(std::size_t rows) {
+    std::string sheet = "<worksheet><sheetData>";
+    for (std::size_t i = 0; i < rows; ++i) sheet += "<row><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>";
+    sheet += "</sheetData></worksheet>";
+    return workbookWith({underDeclared("xl/worksheets/sheet1.xml", zlibDeflated(sheet))});
+}
+std::string cellsInAAndXfdOn1900Rows() { return cellsInAAndXfd(1900); }
+std::string cellsInAAndXfdOn200000Rows() { return cellsInAAndXfd(200'000); }
+
+// A style sheet as large as a spreadsheet program writes: 64,000 cell formats (with alignment and
+// protection), 64,000 cell style formats, 50,000 named styles.
+std::string largestStyleSheet() {
+    constexpr std::size_t kFormats = 64'000;
+    std::string styles = "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts><cellStyleXfs>";
+    for (std::size_t i = 0; i < kFormats; ++i) styles += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>";
+    styles += "</cellStyleXfs><cellXfs>";
+    for (std::size_t i = 0; i < kFormats; ++i)
+        styles += "<xf numFmtId=\"" + std::to_string(i % 2 == 0 ? 164 : 0) +
+                  "\" fontId=\"1\" fillId=\"2\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\" applyFont=\"1\" "
+                  "applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyProtection=\"1\"><alignment "
+                  "horizontal=\"center\" vertical=\"top\" wrapText=\"1\" indent=\"1\"/><protection locked=\"0\" "
+                  "hidden=\"1\"/></xf>";
+    styles += "</cellXfs><cellStyles>";
+    for (std::size_t i = 0; i < 50'000; ++i) styles += "<cellStyle name=\"Style " + std::to_string(i) + "\" xfId=\"0\"/>";
+    styles += "</cellStyles></styleSheet>";
+    return workbookWith({underDeclared("xl/styles.xml", zlibDeflated(styles))},
+                        "<row><c t=\"inlineStr\"><is><t>date</t></is></c></row><row><c s=\"63998\"><v>45000</v></c></row>");
+}
+
+// 8 million empty elements in one list of the style sheet: now read a piece at a time.
+std::string styleListOf8MElements() {
+    return workbookWith({underDeclared("xl/styles.xml",
+                                       deflatedRepeat("<styleSheet><cellXfs>", "<x/>", kSmallestElements, "</cellXfs></styleSheet>"))});
+}
+
+// 32 MiB of cell formats, each waiting for the end of the style sheet to learn its format.
+std::string styleSheetOf32MiBOfCellFormats() {
+    std::string styles = "<styleSheet><cellXfs>";
+    while (styles.size() < 32 * kMiB - 64) styles += "<xf numFmtId=\"1\"/>";
+    styles += "</cellXfs></styleSheet>";
+    return workbookWith({underDeclared("xl/styles.xml", zlibDeflated(styles))});
+}
+
+// 32 MiB of custom date formats of distinct ids, each kept until the end of the style sheet.
+std::string styleSheetOf32MiBOfDateFormats() {
+    std::string formats = "<styleSheet><numFmts>";
+    for (std::size_t id = 1'000'000; formats.size() < 32 * kMiB - 64; ++id)
+        formats += "<numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"d\"/>";
+    formats += "</numFmts></styleSheet>";
+    return workbookWith({underDeclared("xl/styles.xml", zlibDeflated(formats))});
+}
+
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
@@ -245,3 +326,11 @@ ZIP_BOMB(worksheet_outline_of_8M_elements, worksheetOutlineOf32MiB);
 ZIP_BOMB(workbook_and_relationships_of_8M_elements, workbookAndRelationshipsOf32MiB);
 ZIP_BOMB(rows_nested_250_deep_around_8M_cells, eightMillionCellsNested250Deep);
 ZIP_BOMB(rows_nested_250_deep_around_1M_cells, aMillionCellsNested250Deep);
+ZIP_BOMB(number_format_of_1M_unclosed_brackets, aMillionUnclosedBrackets);
+ZIP_BOMB(number_format_of_10M_unclosed_brackets, tenMillionUnclosedBrackets);
+ZIP_BOMB(cells_in_A_and_XFD_on_1900_rows, cellsInAAndXfdOn1900Rows);
+ZIP_BOMB(cells_in_A_and_XFD_on_200000_rows, cellsInAAndXfdOn200000Rows);
+ZIP_BOMB(style_sheet_of_64000_formats_and_50000_styles, largestStyleSheet);
+ZIP_BOMB(style_list_of_8M_elements, styleListOf8MElements);
+ZIP_BOMB(style_sheet_of_32MiB_of_cell_formats, styleSheetOf32MiBOfCellFormats);
+ZIP_BOMB(style_sheet_of_32MiB_of_date_formats, styleSheetOf32MiBOfDateFormats);

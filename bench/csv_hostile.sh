@@ -29,6 +29,12 @@ write("07 20 million blank lines.csv", b"amount\n" + b"\n" * 20_000_000 + b"1\n"
 write("08 UTF-16 with 20 MiB of CJK text.csv", b"\xff\xfe" + "amount\n1,".encode("utf-16-le") + "\u6f22".encode("utf-16-le") * ((limit - 20) // 2))
 write("09 ISO-8859-1 with one cell of 20 MiB.csv", b"amount\n1,\xe9" + b"\xe9" * (limit - 11))
 write("10 200000 rows of 100 semicolons.csv", b"a;b\n" + (b"1;" + b";" * 98 + b"x\n") * 200_000)
+line = b"a," * 999 + b"a\r"
+write("11 carriage returns alone ending lines of 1000 cells.csv", line * (limit // len(line)))
+row = b"1," * 16383 + b"1\n"
+write("12 16384 columns and every cell filled.csv", header + row * ((limit - len(header)) // len(row)))
+row = b"1,1,1,1,," * 3276 + b"1,1,1,1\n"
+write("13 16384 columns with four cells in five filled.csv", header + row * ((limit - len(header)) // len(row)))
 PY
 
 echo "| Delimited file | File | Peak RSS | CPU | Outcome |"

@@ -2,6 +2,7 @@
 // matches. Dates are checked as real calendar dates, so 31 April never rolls over into May.
 #include "tool/ValueParsing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -257,6 +258,26 @@ std::string groupThousands(std::string_view integerDigits) {
     return grouped;
 }
 
+// The power of ten at which a decimal's first significant digit stands once its exponent is
+// applied: 2 for "123.4", -3 for "0.0012", 5 for "1e5". Only asked of numbers too large or too
+// small for a double, which hold a digit other than 0 and lie hundreds of powers from 1, so the
+// exponent is read only as far as that tells which side they lie on.
+long long decimalMagnitude(std::string_view integerDigits, std::string_view fractionDigits, std::string_view exponent) {
+    constexpr long long kFarBeyondAnyDouble = 1'000'000;
+    long long magnitude = 0;
+    const std::size_t significant = integerDigits.find_first_not_of('0');
+    if (significant != std::string_view::npos) {
+        magnitude = static_cast<long long>(integerDigits.size() - significant) - 1;
+    } else {
+        magnitude = -static_cast<long long>(fractionDigits.find_first_not_of('0')) - 1;
+    }
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+    long long power = 0;
+    for (const char c : exponent) power = std::min(power * 10 + (c - '0'), kFarBeyondAnyDouble);
+    return magnitude + (negative ? -power : power);
+}
+
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
@@ -277,6 +298,7 @@ std::optional<double> parseDecimal(std::string_view text) {
         i += 1 + fractionDigits;
     }
     if (intDigits == 0 && fractionDigits == 0) return std::nullopt;
+    const std::size_t exponentStart = i;
     if (i < trimmed.size() && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < trimmed.size() && (trimmed[j] == '+' || trimmed[j] == '-')) ++j;
@@ -287,8 +309,17 @@ std::optional<double> parseDecimal(std::string_view text) {
     if (i != trimmed.size()) return std::nullopt;
     double value = 0;
     const auto [ptr, ec] = std::from_chars(trimmed.data() + numberStart, trimmed.data() + i, value);
-    if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
-    else if (ec != std::errc() || ptr != trimmed.data() + i) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Out of range is either side: beyond the largest double, or nearer zero than the smallest.
+        const std::string_view exponent =
+            exponentStart < i ? trimmed.substr(exponentStart + 1, i - exponentStart - 1) : std::string_view();
+        const std::string_view fraction =
+            fractionDigits == 0 ? std::string_view() : trimmed.substr(numberStart + intDigits + 1, fractionDigits);
+        const bool tooLarge = decimalMagnitude(trimmed.substr(numberStart, intDigits), fraction, exponent) > 0;
+        value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc() || ptr != trimmed.data() + i) {
+        return std::nullopt;
+    }
     return trimmed[0] == '-' ? -value : value;
 }
 

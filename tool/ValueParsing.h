@@ -10,7 +10,7 @@
 enum class DateOrderHint { none, dmy, mdy };
 
 // A plain decimal number as typed, "[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?" with white space
-// around it; too large a number reads as infinite.
+// around it; too large a number reads as infinite, one nearer zero than any double as zero.
 std::optional<double> parseDecimal(std::string_view text);
 // Finite, or none: currency signs, letters and spaces are ignored; parentheses make it negative.
 std::optional<double> parseAmount(std::string_view text);

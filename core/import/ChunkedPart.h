@@ -1,10 +1,12 @@
-// Reading the elements of a large part without holding its whole document: the content of one
-// container element (a worksheet's "sheetData", the shared strings' "sst") is parsed a piece at a
-// time, each piece a run of whole child elements, so the parser's memory is reused throughout.
+// Reading a large part without holding its whole document: the content of container elements (a
+// worksheet's "sheetData", the shared strings' "sst", the large children of a style sheet's root)
+// is parsed a piece at a time, each piece a run of whole child elements, so the parser's memory is
+// reused throughout.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,3 +25,37 @@ using ItemVisit = std::function<WalkNext(pugi::xml_node, ElementWalker&)>;
 // piece that is not well-formed fails the same way, and before any failure of the reading.
 void forEachElementInPart(std::string bytes, std::string_view description, std::string_view containerName,
                           std::string_view itemName, const ItemVisit& visit, std::size_t pieceBytes = kPieceBytes);
+
+// What a walk over a part calls for each node: on the way down with its depth, deciding where the
+// walk goes next, and once its content is done or passed over.
+using NodeEnter = std::function<WalkNext(pugi::xml_node, std::size_t depth)>;
+using NodeLeave = std::function<void(pugi::xml_node)>;
+
+// A part whose children of the root element are each read a piece at a time where their content
+// is large, as a style sheet's lists of formats are: a part of the size an entry may have is read
+// in a bounded number of nodes, whatever the number of its elements.
+class PartInPieces {
+public:
+    // Fails like parseWorkbookPart, also where the part without the cut content is not well-formed.
+    PartInPieces(std::string bytes, std::string_view description, std::size_t pieceBytes = kPieceBytes);
+    PartInPieces(const PartInPieces&) = delete;
+    PartInPieces& operator=(const PartInPieces&) = delete;
+    ~PartInPieces();
+
+    // Calls `enter` and `leave` for every node of the part in document order, with the depths
+    // ElementWalker::walkBelow gives over the whole document; WalkNext::past passes over a node's
+    // content, WalkNext::stop ends the walk. The first text of a cut element comes as a node of its
+    // own rather than as the element's value. A part is walked once, its pieces parsed in place;
+    // the names and values of its nodes stay valid as long as the part. A piece that is not
+    // well-formed fails like the whole part, also after a failure of the walk, which then waits.
+    void walk(const NodeEnter& enter, const NodeLeave& leave);
+
+private:
+    class Walk;
+
+    std::string description_;
+    PartText text_;
+    MarkupScan scan_;
+    std::unique_ptr<WorkbookPart> outline_;  // the whole part when nothing is cut
+    bool walked_ = false;
+};

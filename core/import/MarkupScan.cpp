@@ -1,12 +1,18 @@
 // Nearly every byte of a worksheet passes through here, so what a byte means to the scan is one
-// table lookup, and text between tags is passed over until the next "<" or "&". Whatever the scan
-// does not check (end tags matching their start tags, the characters of names) the parser does.
+// table lookup, and text between tags is passed over until the next "<", "&" or "]". Whatever the
+// scan does not check (end tags matching their start tags, names of ASCII characters only) the
+// parser does; names with other characters the scan checks itself, since the parser takes every
+// such character for a letter.
 #include "core/import/MarkupScan.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+
+#include "core/import/XmlDeclaration.h"
+#include "core/import/XmlNames.h"
 
 namespace {
 
@@ -18,6 +24,8 @@ enum ByteRole : std::uint8_t {
     endsText = 4,   // "<" and "&", where text stops being plain
     quote = 8,
     endsAttributeName = 16,  // white space, "=", "/", ">", quotes, "<", "&"
+    closesBracket = 32,      // "]", which may begin the "]]>" text must not hold
+    beyondAscii = 64,        // a byte of a character beyond ASCII
 };
 
 constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
@@ -27,6 +35,8 @@ constexpr std::array<std::uint8_t, 256> kByteRoles = [] {
     for (const unsigned char c : {'<', '&'}) table[c] = endsText | endsAttributeName;
     for (const unsigned char c : {'"', '\''}) table[c] = quote | endsAttributeName;
     table['='] = endsAttributeName;
+    table[']'] = closesBracket;
+    for (unsigned c = 0x80; c < 0x100; ++c) table[c] = beyondAscii;
     return table;
 }();
 
@@ -66,20 +76,56 @@ std::size_t referenceLength(std::string_view text, std::size_t amp) {
     return 0;
 }
 
-bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+constexpr std::string_view kXmlSpaces = " \t\r\n";
+constexpr std::string_view kTargetEnds = " \t\r\n?";  // of an instruction's target
+
+bool isXmlSpaceOnly(std::string_view text) { return text.find_first_not_of(kXmlSpaces) == std::string_view::npos; }
+
+// The end of the name that starts at `i`: the first byte of role `ends`. A name of ASCII characters
+// only is left to the parser; any other is checked against XML's name classes, and a name that
+// fails is no name (its end is `i`).
+std::size_t nameEnd(std::string_view text, std::size_t i, std::uint8_t ends) {
+    const std::size_t begin = i;
+    std::uint8_t roles = 0;
+    for (; i < text.size(); ++i) {
+        const std::uint8_t role = kByteRoles[static_cast<unsigned char>(text[i])];
+        if (role & ends) break;
+        roles |= role;
+    }
+    if ((roles & beyondAscii) && !isXmlName(text.substr(begin, i - begin))) return begin;
+    return i;
+}
+
+bool isReservedTarget(std::string_view target) {
+    return target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+}
+
+// A comment's text may not hold "--" nor end in "-".
+bool isCommentText(std::string_view text) {
+    return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
+}
 
 // Markup whose content is passed over whole, with the text that closes it.
 struct Skipped {
     std::string_view opening;
     std::string_view closing;
-    bool isNode;  // kept in the document: CDATA is, comments and instructions are not
+    bool isNode;  // kept in the document: CDATA is, comments are not
 };
-constexpr Skipped kSkipped[] = {{"<!--", "-->", false}, {"<![CDATA[", "]]>", true}, {"<?", "?>", false}};
+constexpr Skipped kComment{"<!--", "-->", false};
+constexpr Skipped kSkipped[] = {kComment, {"<![CDATA[", "]]>", true}};
+
+// Which elements' content is cut: the first of a local name, outside the items; or every child of
+// the root element whose content comes to a piece.
+struct Cutting {
+    std::string_view containerName;
+    std::string_view itemName;
+    bool everyChildOfRoot;
+};
 
 class Scanner {
 public:
-    Scanner(std::string_view text, std::string_view containerName, std::string_view itemName, std::size_t pieceBytes)
-        : text_(text), containerName_(containerName), itemName_(itemName), pieceBytes_(pieceBytes) {}
+    Scanner(std::string_view text, const Cutting& cutting, std::size_t pieceBytes)
+        : text_(text), cutting_(cutting), pieceBytes_(pieceBytes) {}
 
     MarkupScan run() {
         MarkupScan scan;
@@ -88,10 +134,10 @@ public:
             return scan;
         }
         scan.nodes = nodes_;
-        if (layout_ && layout_->contentEnd != 0) {
-            layout_->outlineNodes = nodes_ - containerNodes_;
-            if (layout_->outlineNodes + largestPieceNodes_ > kMaxXmlNodes) scan.verdict = MarkupVerdict::tooMuchMarkup;
-            scan.container = std::move(layout_);
+        if (!layouts_.empty()) {
+            scan.outlineNodes = nodes_ - containerNodes_;
+            if (scan.outlineNodes + largestPieceNodes_ > kMaxXmlNodes) scan.verdict = MarkupVerdict::tooMuchMarkup;
+            scan.containers = std::move(layouts_);
         } else if (nodes_ > kMaxXmlNodes) {
             scan.verdict = MarkupVerdict::tooMuchMarkup;
         }
@@ -109,13 +155,18 @@ private:
         return rootSeen_ && depth_ == 0;
     }
 
-    // Text up to the next "<", with its references checked.
+    // Text up to the next "<", with its references checked and without "]]>".
     bool scanText() {
         const std::size_t begin = position_;
         const std::size_t size = text_.size();
         for (;;) {
-            while (position_ < size && !has(text_[position_], endsText)) ++position_;
+            while (position_ < size && !has(text_[position_], endsText | closesBracket)) ++position_;
             if (position_ == size || text_[position_] == '<') break;
+            if (text_[position_] == ']') {
+                if (text_.compare(position_, 3, "]]>") == 0) return false;
+                ++position_;
+                continue;
+            }
             const std::size_t length = referenceLength(text_, position_);
             if (length == 0) return false;
             position_ += length;
@@ -130,19 +181,41 @@ private:
         const std::size_t open = position_;
         if (open + 1 == text_.size()) return false;
         const char kind = text_[open + 1];
-        if (kind == '!' || kind == '?') {
+        if (kind == '?') return scanInstruction();
+        if (kind == '!') {
             const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped), [&](const Skipped& s) {
                 return text_.compare(open, s.opening.size(), s.opening) == 0;
             });
             if (skipped == std::end(kSkipped)) return false;
             if (skipped->isNode && depth_ == 0) return false;  // CDATA outside the root element
-            const std::size_t close = text_.find(skipped->closing, open + skipped->opening.size());
+            const std::size_t contentBegin = open + skipped->opening.size();
+            const std::size_t close = text_.find(skipped->closing, contentBegin);
             if (close == std::string_view::npos) return false;
+            if (skipped->opening == kComment.opening && !isCommentText(text_.substr(contentBegin, close - contentBegin)))
+                return false;
             if (skipped->isNode) countNode();
             position_ = close + skipped->closing.size();
             return true;
         }
         return kind == '/' ? scanEndTag() : scanStartTag();
+    }
+
+    // A processing instruction: a target that is a name, then "?>" or white space and any text up
+    // to "?>". The target "xml" in any letter case is reserved for the declaration, which may only
+    // open the part.
+    bool scanInstruction() {
+        const std::size_t open = position_;
+        const std::size_t targetBegin = open + 2;
+        const std::size_t targetEnd = text_.find_first_of(kTargetEnds, targetBegin);
+        if (targetEnd == std::string_view::npos) return false;
+        const std::string_view target = text_.substr(targetBegin, targetEnd - targetBegin);
+        if (!isXmlName(target)) return false;
+        if (text_[targetEnd] == '?' && text_.compare(targetEnd, 2, "?>") != 0) return false;
+        const std::size_t close = text_.find("?>", targetEnd);
+        if (close == std::string_view::npos) return false;
+        position_ = close + 2;
+        if (!isReservedTarget(target)) return true;
+        return open == 0 && isXmlDeclaration(text_.substr(0, position_));
     }
 
     bool scanEndTag() {
@@ -151,16 +224,12 @@ private:
         if (close == std::string_view::npos || depth_ == 0) return false;
         --depth_;
         position_ = close + 1;
-        if (!outsideDepth_) {
+        if (!containerDepth_) {
             if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
-        } else if (layout_ && layout_->contentEnd == 0) {
-            if (depth_ == *outsideDepth_) {
-                layout_->contentEnd = open;
-                if (layout_->pieceEnds.empty() || layout_->pieceEnds.back() != open) layout_->pieceEnds.push_back(open);
-                endPiece();
-            } else if (depth_ == *outsideDepth_ + 1) {
-                endPieceIfFull(position_);
-            }
+        } else if (depth_ == *containerDepth_) {
+            closeContainer(open);
+        } else if (depth_ == *containerDepth_ + 1) {
+            endPieceIfFull(position_);
         }
         return true;
     }
@@ -169,7 +238,7 @@ private:
         const std::size_t open = position_;
         std::size_t i = open + 1;
         const std::size_t size = text_.size();
-        while (i < size && !has(text_[i], endsName)) ++i;
+        i = nameEnd(text_, i, endsName);
         if (i == open + 1) return false;
         const std::string_view name = text_.substr(open + 1, i - open - 1);
         countNode();
@@ -204,7 +273,7 @@ private:
     bool scanAttribute(std::size_t& i) {
         const std::size_t size = text_.size();
         const std::size_t nameBegin = i;
-        while (i < size && !has(text_[i], endsAttributeName)) ++i;
+        i = nameEnd(text_, i, endsAttributeName);
         if (i == nameBegin) return false;
         attributeNames_.push_back(text_.substr(nameBegin, i - nameBegin));
         while (i < size && has(text_[i], space)) ++i;
@@ -239,35 +308,63 @@ private:
         return std::adjacent_find(names.begin(), names.end()) == names.end();
     }
 
-    // Where the start tag stands relative to the container and the items around it.
+    // Where the start tag stands relative to the containers and the items around them.
     void noteStartTag(std::string_view name, bool selfClosing) {
-        if (outsideDepth_) {
+        if (containerDepth_) {
             if (!selfClosing) ++depth_;
-            else if (layout_ && layout_->contentEnd == 0 && depth_ == *outsideDepth_ + 1) endPieceIfFull(position_);
+            else if (depth_ == *containerDepth_ + 1) endPieceIfFull(position_);
+            return;
+        }
+        if (cutting_.everyChildOfRoot) {
+            if (depth_ == 1) {
+                const std::size_t childIndex = rootChildren_++;
+                if (!selfClosing) openContainer(childIndex);
+            }
+            if (!selfClosing) ++depth_;
             return;
         }
         const std::string_view local = name.substr(name.rfind(':') == std::string_view::npos ? 0 : name.rfind(':') + 1);
-        if (!containerName_.empty() && local == containerName_) {
-            outsideDepth_ = depth_;
+        if (!namedContainerSeen_ && !cutting_.containerName.empty() && local == cutting_.containerName) {
+            namedContainerSeen_ = true;
             if (selfClosing) return;
+            // Inside an item its content would span the pieces: read whole.
+            if (itemDepths_.empty()) openContainer(0);
             ++depth_;
-            if (!itemDepths_.empty()) return;  // its content would span the pieces: read whole
-            layout_.emplace();
-            layout_->contentBegin = pieceStart_ = position_;
-            nodesAtPieceStart_ = nodes_;
             return;
         }
         if (!selfClosing) {
-            if (local == itemName_) itemDepths_.push_back(depth_);
+            if (!namedContainerSeen_ && local == cutting_.itemName) itemDepths_.push_back(depth_);
             ++depth_;
         }
+    }
+
+    void openContainer(std::size_t childIndex) {
+        containerDepth_ = depth_;
+        ContainerLayout& layout = layouts_.emplace_back();
+        layout.contentBegin = pieceStart_ = position_;
+        layout.childIndex = childIndex;
+        nodesAtPieceStart_ = nodes_;
+    }
+
+    // At the container's end tag. A child of the root that was never cut stays in the outline
+    // whole: cutting small children would only make pieces without saving memory.
+    void closeContainer(std::size_t endTag) {
+        containerDepth_.reset();
+        ContainerLayout& layout = layouts_.back();
+        if (cutting_.everyChildOfRoot && layout.pieceEnds.empty()) {
+            layouts_.pop_back();
+            return;
+        }
+        layout.contentEnd = endTag;
+        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != endTag) layout.pieceEnds.push_back(endTag);
+        endPiece();
     }
 
     void countNode() { ++nodes_; }
 
     void endPieceIfFull(std::size_t end) {
         if (end - pieceStart_ < pieceBytes_) return;
-        layout_->pieceEnds.push_back(end);
+        layouts_.back().pieceEnds.push_back(end);
         pieceStart_ = end;
         endPiece();
     }
@@ -280,8 +377,7 @@ private:
     }
 
     std::string_view text_;
-    std::string_view containerName_;
-    std::string_view itemName_;
+    Cutting cutting_;
     std::size_t pieceBytes_;
     std::size_t position_ = 0;
     std::size_t depth_ = 0;  // elements open at the scan position
@@ -289,8 +385,10 @@ private:
     std::size_t nodes_ = 0;
     std::vector<std::string_view> attributeNames_;  // of the tag being scanned
     std::vector<std::size_t> itemDepths_;           // depths at which open items opened, until the container
-    std::optional<std::size_t> outsideDepth_;       // elements open around the container, once found
-    std::optional<ContainerLayout> layout_;         // contentEnd stays 0 until the container closes
+    bool namedContainerSeen_ = false;
+    std::size_t rootChildren_ = 0;                  // child elements of the root so far
+    std::optional<std::size_t> containerDepth_;     // where the open container's start tag stands
+    std::vector<ContainerLayout> layouts_;          // the last one open while containerDepth_ is set
     std::size_t pieceStart_ = 0;
     std::size_t nodesAtPieceStart_ = 0;
     std::size_t largestPieceNodes_ = 0;
@@ -301,5 +399,9 @@ private:
 
 MarkupScan scanMarkup(std::string_view text, std::string_view containerName, std::string_view itemName,
                       std::size_t pieceBytes) {
-    return Scanner(text, containerName, itemName, pieceBytes).run();
+    return Scanner(text, Cutting{containerName, itemName, false}, pieceBytes).run();
+}
+
+MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes) {
+    return Scanner(text, Cutting{{}, {}, true}, pieceBytes).run();
 }

@@ -1,12 +1,12 @@
 // One pass over a part's text before it is parsed. It follows the markup only as far as it must
 // (tags with their attributes, comments, CDATA sections, processing instructions, references), to
 // refuse what the XML parser would let pass although XML does not allow it, to count what the
-// parsed document would hold before any of it is built, and to find where the content of one
-// container element (a worksheet's "sheetData", the shared strings' "sst") may be cut into pieces.
+// parsed document would hold before any of it is built, and to find where the content of container
+// elements may be cut into pieces: one named container (a worksheet's "sheetData", the shared
+// strings' "sst"), or every large child of the root (the containers of a style sheet).
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +23,12 @@ inline constexpr const char* kTooMuchMarkup = "This XLSX workbook contains more 
 
 inline constexpr std::size_t kPieceBytes = 256 * 1024;  // text parsed at a time, about
 
-// Where the first container element's content lies and where it is cut into pieces.
+// Where a container element's content lies and where it is cut into pieces.
 struct ContainerLayout {
     std::size_t contentBegin = 0;  // just past the start tag
     std::size_t contentEnd = 0;    // at the end tag
     std::vector<std::size_t> pieceEnds;  // ascending, the last one contentEnd
-    std::size_t outlineNodes = 0;  // nodes of the part without the container's content
+    std::size_t childIndex = 0;  // among the child elements of the root, when those are cut
 };
 
 enum class MarkupVerdict { readable, notWellFormed, tooMuchMarkup };
@@ -36,9 +36,11 @@ enum class MarkupVerdict { readable, notWellFormed, tooMuchMarkup };
 struct MarkupScan {
     MarkupVerdict verdict = MarkupVerdict::readable;
     std::size_t nodes = 0;  // nodes of the whole part, counted generously
-    // When a container was asked for and can be cut safely: it is the first element of that
-    // local name, it does not lie inside an element named like the items, and it is not empty.
-    std::optional<ContainerLayout> container;
+    // The containers cut, in document order: the one asked for by name when it can be cut safely
+    // (the first element of that local name, not inside an element named like the items, not
+    // self-closing), or the children of the root whose content comes to at least a piece.
+    std::vector<ContainerLayout> containers;
+    std::size_t outlineNodes = 0;  // when cut: nodes of the part without the containers' content
 };
 
 // The text must be valid UTF-8 without a byte order mark. Not well-formed: a reference other than
@@ -46,7 +48,10 @@ struct MarkupScan {
 // a bare "&"), "<" in an attribute value, an attribute given twice in one tag, elements nested
 // deeper than kMaxXmlDepth, anything but one root element with white space around it, and markup
 // left open. Too much markup: more than kMaxXmlNodes nodes in the part, or, when it is cut, in the
-// part without the container's content and one piece of it together. Pieces end after a child
-// element of the container once they hold `pieceBytes`.
+// part without the containers' content and one piece together. Pieces end after a child element
+// of their container once they hold `pieceBytes`.
 MarkupScan scanMarkup(std::string_view text, std::string_view containerName = {}, std::string_view itemName = {},
                       std::size_t pieceBytes = kPieceBytes);
+// The same checks, cutting every child of the root element whose content reaches `pieceBytes`
+// before one of its own children ends.
+MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes = kPieceBytes);

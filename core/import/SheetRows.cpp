@@ -67,25 +67,28 @@ public:
         return holdsRows;
     }
 
-    // The texts of columns 0 to the largest stored one, "" where no cell was stored; a later
-    // cell in the same column has replaced an earlier one.
-    const std::vector<std::string_view>& texts() {
-        long long largest = -1;
-        for (const CellText& cell : cells_) largest = std::max(largest, cell.column);
-        texts_.assign(static_cast<std::size_t>(largest + 1), std::string_view());
-        blankness_.assign(texts_.size(), Blankness::blank);
-        for (const CellText& cell : cells_) {
+    // The stored cells in ascending columns, a later cell in the same column having replaced an
+    // earlier one. Columns without a cell are not listed: a row of cells in A and XFD is two.
+    const std::vector<PlacedCell>& placedCells() {
+        // Nearly always the cells come in ascending columns already.
+        const auto byColumn = [](const CellText& a, const CellText& b) { return a.column < b.column; };
+        if (!std::is_sorted(cells_.begin(), cells_.end(), byColumn)) std::stable_sort(cells_.begin(), cells_.end(), byColumn);
+        placed_.clear();
+        blankness_.clear();
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            const CellText& cell = cells_[i];
+            if (i + 1 < cells_.size() && cells_[i + 1].column == cell.column) continue;
             const char* base = cell.outside ? cell.outside : buffer_.data();
-            texts_[cell.column] = std::string_view(base + cell.offset, cell.size);
-            blankness_[cell.column] = cell.blankness;
+            placed_.push_back({static_cast<std::size_t>(cell.column), std::string_view(base + cell.offset, cell.size)});
+            blankness_.push_back(cell.blankness);
         }
-        return texts_;
+        return placed_;
     }
 
     bool isBlank() const {
-        for (std::size_t i = 0; i < texts_.size(); ++i) {
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
             if (blankness_[i] == Blankness::filled) return false;
-            if (blankness_[i] == Blankness::unknown && !::isBlank(texts_[i])) return false;
+            if (blankness_[i] == Blankness::unknown && !::isBlank(placed_[i].text)) return false;
         }
         return true;
     }
@@ -170,8 +173,8 @@ private:
     std::vector<CellText> cells_;
     std::string buffer_;
     std::string scratch_;
-    std::vector<std::string_view> texts_;
-    std::vector<Blankness> blankness_;
+    std::vector<PlacedCell> placed_;
+    std::vector<Blankness> blankness_;  // of each placed cell
 };
 
 }  // namespace
@@ -197,15 +200,15 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
     RowBuilder builder(formats, gridBytes);
     forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row, ElementWalker& walker) {
         const WalkNext next = builder.read(row, walker) ? WalkNext::into : WalkNext::past;
-        const std::vector<std::string_view>& texts = builder.texts();
+        const std::vector<PlacedCell>& cells = builder.placedCells();
         if (builder.isBlank()) return next;
         if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyXlsxRows);
         std::size_t rowBytes = 0;
-        for (const std::string_view text : texts) rowBytes += text.size();
+        for (const PlacedCell& cell : cells) rowBytes += cell.text.size();
         if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kWorkbookExpandsTooFar);
         gridBytes += rowBytes;
         ++rowCount;
-        onRow(texts);
+        onRow(cells);
         return next;
     });
 }

@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/import/TableAssembly.h"
+
 class DateStyles;
 class SharedStrings;
 
@@ -24,14 +26,15 @@ struct CellFormats {
     bool date1904;
 };
 
-using RowCallback = std::function<void(const std::vector<std::string_view>&)>;
+// A row's stored cells in ascending columns; the row is as wide as its last cell's column.
+using RowCallback = std::function<void(const std::vector<PlacedCell>&)>;
 
 // Column index from 0 of a cell reference's leading letters ("A1" 0, "XFD7" 16383), -1 without
 // letters, kColumnReferenceCap for references beyond it.
 long long columnIndexOf(std::string_view reference);
 
 // Parses the worksheet part ("first worksheet") and calls `onRow` with the untrimmed cell texts of
-// every row with a non-blank cell; the views are valid only during the call. The row's own number
-// is ignored, so absent rows leave no gap. Fails with ImportError, also on more than kMaxXlsxRows
-// rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
+// every row with a non-blank cell, each with its column; the views are valid only during the call.
+// The row's own number is ignored, so absent rows leave no gap. Fails with ImportError, also on
+// more than kMaxXlsxRows rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
 void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow);

@@ -2,6 +2,9 @@
 // Immutable once built. A cell refers by offset and length either to the decoded file text,
 // which the table keeps, or to the table's own text for cells that had to be rebuilt (quoted
 // fields, workbook cells), so 200,000 rows cost no per-cell allocation and no second copy.
+// A row stores a span for each cell up to its last filled one, or, when that takes more memory,
+// spans for its filled cells only with their columns beside: a row filled in its first and last
+// of 16,384 columns costs two cells, not 16,384.
 #pragma once
 
 #include <cstddef>
@@ -40,14 +43,20 @@ public:
         std::uint32_t length;
     };
     static constexpr std::uint32_t kOwnTextBit = 0x80000000u;
+    // Set in a row's start when the row stores its filled cells only. Its first span is then no
+    // cell: its offset says where the row's columns begin in the sparse columns, one for each
+    // further span, ascending.
+    static constexpr std::uint32_t kSparseRowBit = 0x80000000u;
     // A table's big arrays are filled once, front to back: large blocks, few page faults.
     using CellList = std::vector<CellSpan, LargeAllocator<CellSpan>>;
     using RowStarts = std::vector<std::uint32_t, LargeAllocator<std::uint32_t>>;
+    using SparseColumns = std::vector<std::uint16_t, LargeAllocator<std::uint16_t>>;
     using OwnText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
     SourceTable(std::string fileName, std::optional<std::string> sheetName,
                 std::vector<std::string> headers, std::vector<std::string> columns,
-                SharedBytes sourceText, OwnText ownText, CellList cells, RowStarts rowStarts);
+                SharedBytes sourceText, OwnText ownText, CellList cells, RowStarts rowStarts,
+                SparseColumns sparseColumns);
 
     const std::string& fileName() const { return fileName_; }
     const std::optional<std::string>& sheetName() const { return sheetName_; }
@@ -57,18 +66,25 @@ public:
     std::size_t rowCount() const { return rowStarts_.empty() ? 0 : rowStarts_.size() - 1; }
     SourceRow row(std::size_t index) const { return SourceRow(*this, index); }
     std::string_view cell(std::size_t row, std::size_t column) const {
-        // A row stores its cells up to its last filled one; the rest read as "".
-        const std::size_t index = rowStarts_[row] + column;
-        if (index >= rowStarts_[row + 1]) return {};
-        const CellSpan span = cells_[index];
-        if (span.offset & kOwnTextBit) return {ownText_.data() + (span.offset & ~kOwnTextBit), span.length};
-        return {sourceText_.view().data() + span.offset, span.length};
+        const std::uint32_t start = rowStarts_[row];
+        const std::uint32_t end = rowStarts_[row + 1] & ~kSparseRowBit;
+        if (start & kSparseRowBit) return sparseCell(start & ~kSparseRowBit, end, column);
+        // A dense row stores its cells up to its last filled one; the rest read as "".
+        const std::size_t index = start + column;
+        if (index >= end) return {};
+        return textOf(cells_[index]);
     }
     // Position of a column key, resolved once per run by hot loops.
     std::optional<std::size_t> columnIndexOf(std::string_view key) const;
     bool hasColumn(std::string_view key) const { return columnIndexOf(key).has_value(); }
 
 private:
+    std::string_view textOf(CellSpan span) const {
+        if (span.offset & kOwnTextBit) return {ownText_.data() + (span.offset & ~kOwnTextBit), span.length};
+        return {sourceText_.view().data() + span.offset, span.length};
+    }
+    std::string_view sparseCell(std::uint32_t start, std::uint32_t end, std::size_t column) const;
+
     std::string fileName_;
     std::optional<std::string> sheetName_;
     std::vector<std::string> headers_;
@@ -76,7 +92,8 @@ private:
     SharedBytes sourceText_;
     OwnText ownText_;
     CellList cells_;
-    RowStarts rowStarts_;  // index in cells_ of each row's first cell, then the end
+    RowStarts rowStarts_;  // index in cells_ of each row's first span, then the end
+    SparseColumns sparseColumns_;
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }

@@ -45,11 +45,37 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers) {
 }
 
 void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
+    filled_.clear();
+    // None of the cells of a header too wide is looked at, nor those of the records under it.
+    const bool isHeader = recordCount_ == 0;
+    const std::size_t kept = isHeader ? (cells.size() > kMaxTableColumns ? 0 : cells.size())
+                                      : std::min(cells.size(), headers_.size());
+    for (std::size_t k = 0; k < kept; ++k) {
+        const std::string_view text = trimText(cells[k]);
+        if (!text.empty()) filled_.push_back({k, text});
+    }
+    addFilledCells(cells.size());
+}
+
+void TableAssembler::addPlacedRecord(const std::vector<PlacedCell>& cells) {
+    filled_.clear();
+    for (const PlacedCell& cell : cells) {
+        const std::string_view text = trimText(cell.text);
+        if (!text.empty()) filled_.push_back({cell.column, text});
+    }
+    addFilledCells(cells.empty() ? 0 : cells.back().column + 1);
+}
+
+void TableAssembler::addFilledCells(std::size_t width) {
     ++recordCount_;
+    // A header too wide is refused only once the rows are all read: a file of one record needs a
+    // header row and a data row first, and a file of too many rows has too many rows.
+    if (headerTooWide_) return;
     if (recordCount_ == 1) {
-        if (cells.size() > kMaxTableColumns) throw ImportError(kTooManyColumns);
-        headers_.reserve(cells.size());
-        for (const auto cell : cells) headers_.emplace_back(trimText(cell));
+        headerTooWide_ = width > kMaxTableColumns;
+        if (headerTooWide_) return;
+        headers_.resize(width);
+        for (const PlacedCell& cell : filled_) headers_[cell.column] = cell.text;
         // Every stored cell but a row's first costs at least a delimiter of the text.
         const std::size_t cellBound = source_.size() + recordsHint_;
         cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, kMaxTableCells)));
@@ -57,36 +83,56 @@ void TableAssembler::addRecord(const std::vector<std::string_view>& cells) {
         rowStarts_.push_back(0);
         return;
     }
-    // Cells after the last filled one are not stored: they read as "" like missing ones, and a
-    // wide header over many short rows costs no memory.
-    const std::size_t width = std::min(headers_.size(), cells.size());
-    std::size_t stored = width;
-    while (stored > 0 && isBlank(cells[stored - 1])) --stored;
-    if (cells_.size() + stored > kMaxTableCells) throw ImportError(kTooManyCells);
-    const std::string_view source = source_.view();
-    for (std::size_t k = 0; k < stored; ++k) {
-        const std::string_view value = trimText(cells[k]);
-        const auto length = static_cast<std::uint32_t>(value.size());
-        if (value.empty()) {
-            cells_.push_back({0, 0});
-        } else if (value.data() >= source.data() && value.data() + value.size() <= source.data() + source.size()) {
-            cells_.push_back({static_cast<std::uint32_t>(value.data() - source.data()), length});
-        } else {
-            // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
-            if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
-            cells_.push_back({static_cast<std::uint32_t>(ownText_.size()) | SourceTable::kOwnTextBit, length});
-            ownText_.append(value);
+    // Cells past the header are dropped, and cells after the last filled one are not stored: they
+    // read as "" like missing ones, and a wide header over many short rows costs no memory.
+    while (!filled_.empty() && filled_.back().column >= headers_.size()) filled_.pop_back();
+    const std::size_t filled = filled_.size();
+    const std::size_t stored = filled == 0 ? 0 : filled_.back().column + 1;
+    // Blanks between filled cells are stored too unless that takes more memory than storing the
+    // filled cells with their columns and the span that says where those are.
+    const std::size_t denseBytes = stored * sizeof(SourceTable::CellSpan);
+    const std::size_t sparseBytes = (filled + 1) * sizeof(SourceTable::CellSpan) + filled * sizeof(std::uint16_t);
+    const bool sparse = sparseBytes < denseBytes;
+    if (cells_.size() + (sparse ? filled + 1 : stored) > kMaxTableCells) throw ImportError(kTooManyCells);
+    if (sparse) {
+        rowStarts_.back() |= SourceTable::kSparseRowBit;
+        cells_.push_back({static_cast<std::uint32_t>(sparseColumns_.size()), 0});
+        for (const PlacedCell& cell : filled_) {
+            sparseColumns_.push_back(static_cast<std::uint16_t>(cell.column));
+            cells_.push_back(spanOf(cell.text));
+        }
+    } else {
+        const std::size_t rowStart = rowStarts_.back();
+        for (const PlacedCell& cell : filled_) {
+            if (cells_.size() < rowStart + cell.column) cells_.resize(rowStart + cell.column, SourceTable::CellSpan{0, 0});
+            cells_.push_back(spanOf(cell.text));
         }
     }
     rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
 }
 
+SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
+    const std::string_view source = source_.view();
+    if (value.data() >= source.data() && value.data() + value.size() <= source.data() + source.size())
+        return {static_cast<std::uint32_t>(value.data() - source.data()), static_cast<std::uint32_t>(value.size())};
+    return ownSpanOf(value);
+}
+
+SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
+    // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
+    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
+    const auto offset = static_cast<std::uint32_t>(ownText_.size());
+    ownText_.append(value);
+    return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};
+}
+
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
+    if (headerTooWide_) throw ImportError(kTooManyColumns);
     std::vector<std::string> columns = columnKeysOf(headers_);
     return SourceTable(std::move(fileName), std::move(sheetName), std::move(headers_),
                        std::move(columns), std::move(source_), std::move(ownText_), std::move(cells_),
-                       std::move(rowStarts_));
+                       std::move(rowStarts_), std::move(sparseColumns_));
 }
 
 SourceTable assembleTable(const std::vector<std::vector<std::string>>& records,

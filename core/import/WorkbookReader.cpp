@@ -93,7 +93,7 @@ SourceTable readWorkbookTable(std::string_view bytes, std::string fileName) {
     XlsxArchive archive = openArchive(bytes);
     TableAssembler assembler;
     std::string sheetName = readFirstWorksheet(
-        archive, [&](const std::vector<std::string_view>& cells) { assembler.addRecord(cells); },
+        archive, [&](const std::vector<PlacedCell>& cells) { assembler.addPlacedRecord(cells); },
         [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); });
     return assembler.finish(std::move(fileName), std::move(sheetName));
 }

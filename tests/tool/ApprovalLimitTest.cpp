@@ -12,6 +12,33 @@ TEST(ApprovalLimit, ReadsACommaAsTheDecimalPointAndFallsBackToTheDefault) {
     EXPECT_EQ(readApprovalLimit("five thousand"), kDefaultApprovalLimit);
 }
 
+// A fault once mended: a number too small for a double was taken for one too large, so a limit
+// that reads as zero (and so switches the test off) gave the default instead.
+TEST(ApprovalLimit, ANumberTooSmallReadsAsZeroAndOneTooLargeAsTheDefault) {
+    const std::string manyZeros(400, '0');
+    const struct {
+        std::string typed;
+        double expected;
+    } cases[] = {
+        {"1e-324", 0},
+        {"-1e-324", 0},
+        {"0," + manyZeros + "1", 0},
+        {"0." + manyZeros + "1e+5", 0},
+        {"1e-99999999999999999999", 0},
+        {"4e-324", 4.9406564584124654e-324},
+        {"1e999", kDefaultApprovalLimit},
+        {"1" + manyZeros, kDefaultApprovalLimit},
+        {"1" + manyZeros + "e-50", kDefaultApprovalLimit},
+        {"1" + manyZeros + "e-100", 1e300},
+        {"1" + manyZeros + "e-200", 1e200},
+        {"0." + manyZeros + "1e+350", 1e-51},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(readApprovalLimit(c.typed), c.expected);
+    }
+}
+
 TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
     const ValueUsed kFallback{.value = 5000, .decimals = 0, .readable = false};
     const struct {
@@ -38,6 +65,8 @@ TEST(ApprovalLimit, TheValueUsedIsShownOnlyWhenItIsNotWhatWasTyped) {
         {"abc", kFallback},
         {"1e999", kFallback},
         {"-1e999", kFallback},
+        {"1e-324", ValueUsed{0, 0, true}},
+        {"-1e-324", ValueUsed{0, 0, true}},
     };
     for (const auto& [typed, shown] : cases) EXPECT_EQ(approvalLimitUsed(typed), shown) << typed;
 }

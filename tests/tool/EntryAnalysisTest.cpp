@@ -146,7 +146,7 @@ TEST(EntryTests, TheApprovalLimitAsTyped) {
     const struct {
         const char* typed;
         int flaggedRow;
-    } cases[] = {{"5,000", 2}, {" 100 ", 4}, {"abc", 3}, {"", 3}, {"5e3", 3}, {"0", 0}, {"-100", 0}};
+    } cases[] = {{"5,000", 2}, {" 100 ", 4}, {"abc", 3}, {"", 3}, {"5e3", 3}, {"0", 0}, {"-100", 0}, {"1e-324", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const AnalysisResult result = analyzeCsv(csv, {{"threshold", c.typed}});

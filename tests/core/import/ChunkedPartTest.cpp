@@ -63,8 +63,8 @@ TEST(LocateContainer, CutsOnlyBetweenChildrenOfTheContainer) {
     const std::string_view text = std::string_view(kTrickyWorksheet).substr(3);  // past the byte order mark
     const MarkupScan scan = scanMarkup(text, "sheetData", "row", 1);
     ASSERT_EQ(scan.verdict, MarkupVerdict::readable);
-    const std::optional<ContainerLayout>& layout = scan.container;
-    ASSERT_TRUE(layout.has_value());
+    ASSERT_EQ(scan.containers.size(), 1u);
+    const ContainerLayout* layout = &scan.containers.front();
     EXPECT_TRUE(text.substr(0, layout->contentBegin).ends_with("b='/>'>"));
     EXPECT_TRUE(text.substr(layout->contentEnd).starts_with("</x:sheetData>"));
     std::vector<std::string_view> pieces;
@@ -91,7 +91,7 @@ TEST(LocateContainer, LeavesPartsItCannotCutSafelyWhole) {
         SCOPED_TRACE(c.name);
         const MarkupScan scan = scanMarkup(c.text, "sheetData", "row", 1);
         EXPECT_EQ(scan.verdict, MarkupVerdict::readable);
-        EXPECT_FALSE(scan.container.has_value());
+        EXPECT_TRUE(scan.containers.empty());
     }
 }
 
@@ -129,8 +129,8 @@ TEST(ScanMarkup, CountsTheNodesHeldAtOnce) {
     const MarkupScan cut = scanMarkup("<worksheet><sheetData>" + manyRows + "</sheetData></worksheet>", "sheetData", "row");
     EXPECT_EQ(cut.verdict, MarkupVerdict::readable);
     EXPECT_EQ(cut.nodes, 2 + kMaxXmlNodes);
-    ASSERT_TRUE(cut.container.has_value());
-    EXPECT_EQ(cut.container->outlineNodes, 2u);
+    ASSERT_EQ(cut.containers.size(), 1u);
+    EXPECT_EQ(cut.outlineNodes, 2u);
     EXPECT_EQ(scanMarkup("<worksheet><sheetData>" + manyRows + "</sheetData></worksheet>").verdict,
               MarkupVerdict::tooMuchMarkup);
     const std::string oneWideRow = "<row>" + repeated("<c/>", kMaxXmlNodes - 3) + "</row>";
@@ -168,6 +168,90 @@ TEST(ForEachElementInPart, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailur
         }
     }
     EXPECT_EQ(failureOf("<worksheet><sheetData>" + rows + "</sheetData></worksheet>", 1), "read");
+}
+
+// Every node with its depth, on the way down and on the way back, as one walk gives them; a
+// visitor passes over elements named "skip" and ends the walk at one named "stop". An element's
+// first text, which the parser keeps as its value, is listed as the text node it is in a piece.
+std::vector<std::string> walkEvents(const std::function<void(const NodeEnter&, const NodeLeave&)>& walk) {
+    std::vector<std::string> events;
+    const auto quoted = [](const char* text) { return std::string(1, '\'').append(text).append(1, '\''); };
+    const auto nameOf = [&](pugi::xml_node node) {
+        return node.type() == pugi::node_element ? std::string(node.name()) : quoted(node.value());
+    };
+    walk(
+        [&](pugi::xml_node node, std::size_t depth) {
+            events.push_back(std::to_string(depth).append(1, ' ').append(nameOf(node)));
+            if (localNameOf(node) == "skip") return WalkNext::past;
+            if (node.type() == pugi::node_element && *node.value() != '\0') {
+                events.push_back(std::to_string(depth + 1).append(1, ' ').append(quoted(node.value())));
+                events.push_back(std::string(1, '/').append(quoted(node.value())));
+            }
+            return localNameOf(node) == "stop" ? WalkNext::stop : WalkNext::into;
+        },
+        [&](pugi::xml_node node) { events.push_back(std::string(1, '/').append(nameOf(node))); });
+    return events;
+}
+
+std::vector<std::string> wholeDocumentEvents(const std::string& part) {
+    const WorkbookPart whole(checkPartText(part, "styles"), 0, "styles");
+    ElementWalker walker(scanMarkup(part).nodes);
+    return walkEvents([&](const NodeEnter& enter, const NodeLeave& leave) { walker.walkBelow(whole.document(), enter, leave); });
+}
+
+std::vector<std::string> eventsInPieces(const std::string& part, std::size_t pieceBytes) {
+    PartInPieces pieces(part, "styles", pieceBytes);
+    return walkEvents([&](const NodeEnter& enter, const NodeLeave& leave) { pieces.walk(enter, leave); });
+}
+
+const std::string kStyleSheet =
+    "<?xml version=\"1.0\"?>\n<x:styleSheet xmlns:x=\"urn:x\"><x:numFmts><numFmt id=\"1\"/>text</x:numFmts>"
+    "<empty/><empty></empty><!-- <cellXfs> --><cellXfs>\n<xf a=\"1\">t<b/></xf><xf><![CDATA[</xf>]]></xf>"
+    "<skip><xf/></skip><xf><xf/></xf></cellXfs>between<dxfs><dxf><numFmt/></dxf><skip/><dxf/></dxfs>"
+    "<skip><numFmt/><numFmt/></skip><last><numFmt/><stop/><numFmt/></last><after><numFmt/></after></x:styleSheet>";
+
+TEST(PartInPieces, GivesWhatTheWholeDocumentGivesWhateverThePieceSize) {
+    const std::vector<std::string> expected = wholeDocumentEvents(kStyleSheet);
+    ASSERT_EQ(expected.back(), "3 stop");
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{8}, std::size_t{30}, kPieceBytes}) {
+        SCOPED_TRACE(pieceBytes);
+        EXPECT_EQ(eventsInPieces(kStyleSheet, pieceBytes), expected);
+    }
+}
+
+TEST(PartInPieces, CutsOnlyTheRootsChildrenWhoseContentComesToAPiece) {
+    const std::string text = std::string(kStyleSheet).substr(22);  // past the declaration
+    const MarkupScan scan = scanMarkupCuttingRootChildren(text, 30);
+    ASSERT_EQ(scan.verdict, MarkupVerdict::readable);
+    std::vector<std::string_view> cut;
+    std::vector<std::size_t> childIndexes;
+    for (const ContainerLayout& layout : scan.containers) {
+        cut.push_back(std::string_view(text).substr(layout.contentBegin, layout.contentEnd - layout.contentBegin));
+        childIndexes.push_back(layout.childIndex);
+    }
+    EXPECT_EQ(childIndexes, (std::vector<std::size_t>{3, 4}));
+    EXPECT_EQ(cut, (std::vector<std::string_view>{
+                       "\n<xf a=\"1\">t<b/></xf><xf><![CDATA[</xf>]]></xf><skip><xf/></skip><xf><xf/></xf>",
+                       "<dxf><numFmt/></dxf><skip/><dxf/>"}));
+}
+
+TEST(PartInPieces, RefusesAPartThatIsNotWellFormedBeforeAnyReadingFailure) {
+    std::string formats;
+    for (int i = 0; i < 50; ++i) formats += "<xf id=\"" + std::to_string(i) + "\"/>";
+    const std::string damaged = "<styleSheet><cellXfs>" + formats + "<xf></b>" + formats + "</cellXfs></styleSheet>";
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{64}}) {
+        SCOPED_TRACE(pieceBytes);
+        try {
+            PartInPieces part(damaged, "styles", pieceBytes);
+            part.walk([](pugi::xml_node, std::size_t depth) -> WalkNext {
+                if (depth == 3) throw ImportError("reading failed");
+                return WalkNext::into;
+            }, [](pugi::xml_node) {});
+            ADD_FAILURE() << "no failure";
+        } catch (const ImportError& error) {
+            EXPECT_EQ(error.message(), "The XLSX file contains invalid styles.");
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
 #include "core/text/Utf8Repair.h"
+#include "core/text/Whitespace.h"
 
 namespace {
 
@@ -199,8 +200,31 @@ TEST(CsvReader, RefusesAHeaderWiderThanTheWidestSheet) {
     EXPECT_EQ(readText("amount" + repeated(",h", 16383) + "\n1\n").columns().size(), 16384u);
     EXPECT_EQ(errorOf("amount" + repeated(",h", 16384) + "\n1\n"), tooMany);
     EXPECT_EQ(errorOf(repeated(",", 200000) + "name\n1\n"), tooMany);
-    EXPECT_EQ(errorOf(repeated("a,", 100000)), tooMany);
     EXPECT_EQ(errorOf("amount" + repeated(",\"h\"", 16384) + "\r\n1\r\n"), tooMany);
+}
+
+// A fault once mended: a header too wide was refused as soon as it was read, before the rules
+// that come first had their say: a file that is one record (carriage returns alone end no line)
+// needs a header row and a data row, and a file of too many rows has too many rows.
+TEST(CsvReader, ChecksTheRowsBeforeTheHeadersWidth) {
+    const std::string wideHeader = "amount" + repeated(",h", 16384);
+    const char* const needsHeader = "The file needs a header row and at least one data row.";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"one record of delimiters", repeated("a,", 100000), needsHeader},
+        {"carriage returns alone", wideHeader + "\r" + repeated("1,2,3\r", 1000), needsHeader},
+        {"a wide header and nothing else", wideHeader + "\n\n", needsHeader},
+        {"a wide header over too many rows", wideHeader + "\n" + repeated("1\n", 200001),
+         "The file has more than 200000 rows."},
+        {"a wide header over rows", wideHeader + "\n" + repeated("1\n", 200000), "The file has more than 16384 columns."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.text), c.expected);
+    }
 }
 
 TEST(AssembleTable, RefusesAHeaderWiderThanTheWidestSheet) {
@@ -235,6 +259,30 @@ TEST(ParseCsvRecords, KeepsOneFieldMoreThanTheWidestTable) {
     ASSERT_EQ(records[0].size(), kMaxCsvFieldsKept);
     // The last kept field is not the record's last, so its carriage return stays.
     EXPECT_EQ(records[0].back(), "f16384\r");
+}
+
+// Rows with many blanks are stored by their filled cells only; every cell reads as written.
+TEST(AssembleTable, ReadsEveryCellOfDenseAndSparseRows) {
+    const std::vector<std::string> header(200, "h");
+    Records records = {header};
+    for (const std::size_t filledEvery : {1, 2, 3, 7, 50, 199, 500}) {
+        for (const std::size_t offset : {std::size_t{0}, filledEvery / 2}) {
+            std::vector<std::string> row(200, " ");
+            for (std::size_t c = offset; c < row.size(); c += filledEvery) row[c] = " v" + std::to_string(c);
+            records.push_back(row);
+        }
+    }
+    records.push_back({"", "", " ", "x"});
+    records.push_back(std::vector<std::string>(300, "w"));
+    const SourceTable table = assembleTable(records, "t.csv", std::nullopt);
+    ASSERT_EQ(table.rowCount(), records.size() - 1);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        const std::vector<std::string>& record = records[r + 1];
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            const std::string_view expected = c < record.size() ? trimText(record[c]) : "";
+            ASSERT_EQ(table.cell(r, c), expected) << "row " << r << ", column " << c;
+        }
+    }
 }
 
 TEST(AssembleTable, TrimsCellsAndKeepsTheNames) {

@@ -53,7 +53,7 @@ TEST(PartParseMemory, APieceThatRunsOutOfMemoryRaisesBadAlloc) {
         rows += "</row>";
     }
     const std::string part = crafted::worksheetXml(rows);
-    ASSERT_TRUE(scanMarkup(part, "sheetData", "row").container.has_value());
+    ASSERT_EQ(scanMarkup(part, "sheetData", "row").containers.size(), 1u);
     const ScarceParserMemory scarce(kPieceBytes);
     EXPECT_THROW(forEachElementInPart(part, "first worksheet", "sheetData", "row",
                                       [](pugi::xml_node, ElementWalker&) { return WalkNext::into; }),

@@ -37,8 +37,9 @@ Grid gridOf(const std::vector<Entry>& entries, std::string* sheetName = nullptr)
     const std::string bytes = crafted::zipBytes(entries);
     XlsxArchive archive = openArchive(bytes);
     Grid grid;
-    const std::string name = readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
-        grid.emplace_back(cells.begin(), cells.end());
+    const std::string name = readFirstWorksheet(archive, [&](const std::vector<PlacedCell>& cells) {
+        std::vector<std::string>& row = grid.emplace_back(cells.empty() ? 0 : cells.back().column + 1);
+        for (const PlacedCell& cell : cells) row[cell.column] = cell.text;
     });
     if (sheetName) *sheetName = name;
     return grid;
@@ -238,6 +239,85 @@ TEST(ParseWorkbookPart, RefusesMarkupThatIsNotWellFormed) {
     }
 }
 
+// A fault once mended: the parser passes over declarations, instructions, comments and names
+// without checking them as XML does, and so did the reading.
+TEST(ParseWorkbookPart, RefusesDeclarationsInstructionsCommentsAndNamesXmlDoesNotAllow) {
+    const std::string body = "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+    const auto wholeSheet = [](std::string text) {
+        return with(crafted::workbookEntries(""), crafted::stored("xl/worksheets/sheet1.xml", text));
+    };
+    const auto cells = [](std::string cells) { return crafted::workbookEntries("<row>" + cells + "</row>"); };
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"a declaration without a version", wholeSheet("<?xml encoding=\"UTF-8\"?>" + body)},
+        {"a declaration after a space", wholeSheet(" <?xml version=\"1.0\"?>" + body)},
+        {"a declaration after a line feed", wholeSheet("\n<?xml version=\"1.0\"?>" + body)},
+        {"a declaration after a byte order mark and a space", wholeSheet("\xEF\xBB\xBF <?xml version=\"1.0\"?>" + body)},
+        {"standalone neither yes nor no", wholeSheet("<?xml version=\"1.0\" standalone=\"maybe\"?>" + body)},
+        {"version and encoding swapped", wholeSheet("<?xml encoding=\"UTF-8\" version=\"1.0\"?>" + body)},
+        {"version 2.0", wholeSheet("<?xml version=\"2.0\"?>" + body)},
+        {"an attribute a declaration does not have", wholeSheet("<?xml version=\"1.0\" lang=\"en\"?>" + body)},
+        {"an encoding name of a space", wholeSheet("<?xml version=\"1.0\" encoding=\" \"?>" + body)},
+        {"no space before encoding", wholeSheet("<?xml version=\"1.0\"encoding=\"UTF-8\"?>" + body)},
+        {"mismatched quotes", wholeSheet("<?xml version=\"1.0'?>" + body)},
+        {"a declaration in upper case", wholeSheet("<?XML version=\"1.0\"?>" + body)},
+        {"]]> in a text", cells("<c t=\"inlineStr\"><is><t>a]]>b</t></is></c>")},
+        {"]]> at the end of a text", cells("<c><v>1]]></v></c>")},
+        {"-- in a comment", cells("<!-- a -- b --><c><v>1</v></c>")},
+        {"a comment ending in --->", cells("<!-- a ---><c><v>1</v></c>")},
+        {"an instruction named xml in the body", cells("<?xml version=\"1.0\"?><c><v>1</v></c>")},
+        {"an instruction named XmL in the body", cells("<?XmL data?><c><v>1</v></c>")},
+        {"an instruction with no space after its target", cells("<?pi\"x\"?><c><v>1</v></c>")},
+        {"an instruction whose target is cut by ?", cells("<?pi?x ?><c><v>1</v></c>")},
+        {"an instruction without a target", cells("<? x?><c><v>1</v></c>")},
+        {"U+0085 in an element name", cells("<c\xC2\x85><v>1</v></c\xC2\x85>")},
+        {"U+0085 in an attribute name", cells("<c a\xC2\x85=\"1\"><v>1</v></c>")},
+        {"U+0085 in an instruction target", cells("<?p\xC2\x85 x?><c><v>1</v></c>")},
+        {"U+00B7 first in a name", cells("<\xC2\xB7" "c/><c><v>1</v></c>")},
+        {"U+00D7 in a name", cells("<a\xC3\x97/><c><v>1</v></c>")},
+        {"U+2000 in a name", cells("<a\xE2\x80\x80/><c><v>1</v></c>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), "The XLSX file contains invalid first worksheet.");
+    }
+}
+
+TEST(ParseWorkbookPart, ReadsDeclarationsInstructionsCommentsAndNamesXmlAllows) {
+    const auto sheetStartingWith = [](std::string prolog) {
+        return with(crafted::workbookEntries(""),
+                    crafted::stored("xl/worksheets/sheet1.xml",
+                                    prolog + "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"));
+    };
+    const auto cells = [](std::string cells) {
+        return crafted::workbookEntries("<row>" + cells + "<c><v>1</v></c></row>");
+    };
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"no declaration", sheetStartingWith("")},
+        {"a version only", sheetStartingWith("<?xml version=\"1.0\"?>")},
+        {"everything in single quotes with spaces", sheetStartingWith("<?xml version = '1.0' encoding = 'utf-8' standalone = 'no' ?>\n")},
+        {"version 1.1 and standalone", sheetStartingWith("<?xml version=\"1.1\" standalone=\"yes\"?>")},
+        {"a byte order mark first", sheetStartingWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")},
+        {"instructions and comments before the root", sheetStartingWith("<?xml version=\"1.0\"?><?pi?><!-- a - b -->\n")},
+        {"instructions in the body", cells("<?pi?><?pi data ?><?xml-stylesheet href=\"a\"?><?xmlpi x?><?pi\tx?>")},
+        {"a comment of single dashes", cells("<!---a-b- -->")},
+        {"]] and ]> in a text", cells("<c t=\"inlineStr\"><is><t>a]]b]>c]</t></is></c>")},
+        {"]]> in an attribute value and across CDATA sections",
+         cells("<c x=\"]]>\" t=\"inlineStr\"><is><t><![CDATA[a]]]]><![CDATA[>b]]></t></is></c>")},
+        {"letters of other scripts in names",
+         cells("<x:\xC3\xB1 \xC3\xA9=\"1\"/><a\xC2\xB7" "b/><\xE6\xBC\xA2/><\xF0\x90\x80\x80/><a\xEF\xBF\xBD/><?\xC3\xA9t\xC3\xA9 x?>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.entries), "The file needs a header row and at least one data row.");
+    }
+}
+
 TEST(ParseWorkbookPart, ReadsEveryReferenceXmlAllows) {
     const struct {
         const char* name;
@@ -289,6 +369,9 @@ TEST(ReadFirstWorksheet, RefusesMoreMarkupThanCanBeReadSafely) {
         {"the relationships part",
          with(good, crafted::stored("xl/_rels/workbook.xml.rels", crafted::relationshipsXml(manyElements)))},
         {"the styles", with(good, crafted::stored("xl/styles.xml", "<styleSheet>" + manyElements + "</styleSheet>"))},
+        {"one cell style of the styles",
+         with(good, crafted::stored("xl/styles.xml",
+                                    "<styleSheet><cellXfs><xf>" + manyElements + "</xf></cellXfs></styleSheet>"))},
         {"rows nested 250 deep around 40,000 cells", crafted::workbookEntries(nestedRows)},
         {"shared-strings items nested likewise",
          with(good, crafted::stored("xl/sharedStrings.xml",
@@ -327,6 +410,9 @@ TEST(ReadSheetRows, PlacesCellsByTheirColumnAndDropsBlankRows) {
         {"reference then none", "<row><c r=\"c5\"><v>C</v></c><c><v>D</v></c></row>", {{"", "", "C", "D"}}},
         {"later cell in the same column wins", "<row><c r=\"B1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
          {{"", "2"}}},
+        {"columns out of order, the later of two in C wins",
+         "<row><c r=\"C1\"><v>1</v></c><c r=\"A1\"><v>a</v></c><c r=\"C1\"><v>2</v></c><c r=\"B1\"/></row>",
+         {{"a", "", "2"}}},
         {"beyond XFD ignored", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE5\"><v>x</v></c><c r=\"ZZZZZZ1\"><v>z</v></c></row>",
          {{"a"}}},
         {"blank and empty rows dropped", "<row/><row><c><v>\xC2\xA0 </v></c></row><row><c r=\"B9\"><v>b</v></c></row>",
@@ -451,6 +537,40 @@ TEST(ReadSheetRows, MatchesFormatIdsOfAnyLength) {
     }
 }
 
+// A fault once mended: a style sheet with as many styles as a spreadsheet program allows (64,000
+// cell formats, as many cell style formats, 50,000 named styles) was refused as too much markup,
+// although a few megabytes of it are well within what a part may hold.
+TEST(ReadDateStyles, ReadsAsManyStylesAsASpreadsheetProgramAllows) {
+    constexpr std::size_t kCellFormats = 64000;
+    const auto cellFormat = [](const char* formatId) {
+        return std::string("<xf numFmtId=\"") + formatId +
+               "\" fontId=\"1\" fillId=\"2\" borderId=\"1\" xfId=\"0\" applyNumberFormat=\"1\" applyFont=\"1\" "
+               "applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" applyProtection=\"1\"><alignment "
+               "horizontal=\"center\" vertical=\"top\" wrapText=\"1\" indent=\"1\"/><protection locked=\"0\" "
+               "hidden=\"1\"/></xf>\n";
+    };
+    // Formats 14 (built in), 164 (custom, before), 165 (custom, after the cell formats) and 0.
+    const char* const formatIds[] = {"14", "164", "165", "0"};
+    std::string styles = "<styleSheet xmlns=\"urn:s\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+                         "formatCode=\"dd/mm/yyyy\"/></numFmts><cellStyleXfs>";
+    for (std::size_t i = 0; i < kCellFormats; ++i) styles += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>";
+    styles += "</cellStyleXfs><cellXfs>";
+    for (std::size_t i = 0; i < kCellFormats; ++i) styles += cellFormat(formatIds[i % 4]);
+    styles += "</cellXfs><cellStyles>";
+    for (std::size_t i = 0; i < 50000; ++i) styles += "<cellStyle name=\"Style " + std::to_string(i) + "\" xfId=\"0\"/>";
+    styles += "</cellStyles><dxfs><dxf><numFmt numFmtId=\"165\" formatCode=\"yyyy\"/></dxf></dxfs></styleSheet>";
+    ASSERT_EQ(scanMarkup(styles).verdict, MarkupVerdict::tooMuchMarkup) << "a part too large to parse whole";
+
+    const DateStyles dateStyles = readDateStyles(styles);
+    for (std::size_t style = 0; style < kCellFormats; style += 997) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(dateStyles.contains(static_cast<long long>(style)), style % 4 != 3);
+    }
+    EXPECT_TRUE(dateStyles.contains(kCellFormats - 2));
+    EXPECT_FALSE(dateStyles.contains(kCellFormats - 1));
+    EXPECT_FALSE(dateStyles.contains(kCellFormats));
+}
+
 TEST(ReadSheetRows, CountsDatesFrom1904WhenTheWorkbookSaysSo) {
     const Entry styles = crafted::stored("xl/styles.xml", crafted::stylesXml({"14"}));
     for (const char* flag : {"1", "TRUE", "true"}) {
@@ -493,6 +613,25 @@ TEST(ReadSheetRows, RefusesCellTextsBeyond64MiB) {
               "This XLSX workbook expands beyond the safe limit.");
     EXPECT_EQ(failureOf(crafted::workbookEntries("<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>")),
               "This XLSX workbook expands beyond the safe limit.");
+}
+
+// A fault once mended: every row stored a cell for each column up to its last filled one, so a
+// 2 KB workbook of cells in A and XFD on a few thousand rows took a quarter of a gigabyte, and at
+// 2,048 rows it was refused, although it is well within the limits of a workbook.
+TEST(ReadWorkbookTable, ReadsAsManyRowsAsAllowedWithCellsInTheFirstAndLastColumn) {
+    std::string rows;
+    for (std::size_t i = 0; i < kMaxXlsxRows; ++i)
+        rows.append("<row><c r=\"A1\"><v>").append(std::to_string(i)).append("</v></c><c r=\"XFD1\" t=\"b\"/></row>");
+    const SourceTable table = readWorkbookTable(crafted::zipBytes(crafted::workbookEntries(rows)), "w.xlsx");
+    ASSERT_EQ(table.columns().size(), 16384u);
+    ASSERT_EQ(table.rowCount(), kMaxXlsxRows - 1);
+    for (const std::size_t row : {std::size_t{0}, std::size_t{4095}, kMaxXlsxRows - 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table.cell(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(table.cell(row, 1), "");
+        EXPECT_EQ(table.cell(row, 16382), "");
+        EXPECT_EQ(table.cell(row, 16383), "FALSE");
+    }
 }
 
 // Rows nested in rows are read again for every level: nesting without bound made that quadratic.
@@ -582,6 +721,25 @@ TEST(IsDateFormatCode, LooksAtWhatRemainsOutsideLiteralsEscapesAndBrackets) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
+        EXPECT_EQ(isDateFormatCode(c.code), c.expected);
+    }
+}
+
+// Each unclosed "[" once started a search to the end of the code: ten million of them took minutes.
+TEST(IsDateFormatCode, ReadsCodesOfMillionsOfUnclosedBracketsInOnePass) {
+    const std::string unclosed(10'000'000, '[');
+    const struct {
+        const char* name;
+        std::string code;
+        bool expected;
+    } cases[] = {
+        {"brackets only", unclosed, false},
+        {"a letter after them", unclosed + "d", true},
+        {"a closed section first", "[h]" + unclosed + "0", false},
+        {"quoted brackets between them", unclosed + "\"[\"" + unclosed + "s", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(isDateFormatCode(c.code), c.expected);
     }
 }

@@ -42,8 +42,9 @@ Grid gridOf(const std::string& bytes, std::string& failure) {
     Grid grid;
     try {
         XlsxArchive archive = openArchive(bytes);
-        readFirstWorksheet(archive, [&](const std::vector<std::string_view>& cells) {
-            grid.emplace_back(cells.begin(), cells.end());
+        readFirstWorksheet(archive, [&](const std::vector<PlacedCell>& cells) {
+            std::vector<std::string>& row = grid.emplace_back(cells.empty() ? 0 : cells.back().column + 1);
+            for (const PlacedCell& cell : cells) row[cell.column] = cell.text;
         });
     } catch (const ImportError& error) {
         failure = error.message();
