@@ -28,6 +28,9 @@ constexpr qreal kControlRadius = 8;  // buttons, fields, tables, the transient b
 constexpr qreal kChipRadius = 12;
 constexpr qreal kMenuItemRadius = 6;
 constexpr int kRingWidth = 2;        // focus rings and filled buttons' borders
+// The filled button's focus: a ring in the text colour, then this much of what lies behind the
+// button, then the fill. A ring in the accent colour beside the accent fill could hardly be seen.
+constexpr int kFocusGap = 1;
 
 // Buttons: border and padding together, on each side; the same with and without the focus ring,
 // so a button never moves its label as the focus comes and goes.
@@ -148,6 +151,7 @@ struct ButtonLook {
     Qt::PenStyle borderStyle = Qt::SolidLine;
     qreal radius = kControlRadius;
     QColor text;
+    bool ringWithGap = false;  // `border` is a focus ring clear of the fill
 };
 
 ButtonLook filledLook(const QStyleOption& option, const Theme& theme, const Shades& shades) {
@@ -159,8 +163,12 @@ ButtonLook filledLook(const QStyleOption& option, const Theme& theme, const Shad
         return look;
     }
     look.fill = isHovered(option) ? shades.primaryHover : theme.primary;
-    look.border = hasFocus(option) ? theme.link : look.fill;
+    look.border = look.fill;
     look.text = theme.onPrimary;
+    if (hasFocus(option)) {
+        look.border = theme.text;
+        look.ringWithGap = true;
+    }
     return look;
 }
 
@@ -197,7 +205,13 @@ ButtonLook buttonLook(ButtonKind kind, const QStyleOption& option, const Theme& 
 }
 
 void paintButtonBox(QPainter& painter, const QRect& rect, const ButtonLook& look) {
-    paintRoundedBox(painter, {rect, look.radius, look.borderWidth}, look.fill, look.border, look.borderStyle);
+    if (!look.ringWithGap) {
+        paintRoundedBox(painter, {rect, look.radius, look.borderWidth}, look.fill, look.border, look.borderStyle);
+        return;
+    }
+    paintRoundedBox(painter, {rect, look.radius, look.borderWidth}, QColor(), look.border);
+    const int inset = look.borderWidth + kFocusGap;
+    paintRoundedBox(painter, {rect.adjusted(inset, inset, -inset, -inset), look.radius - inset}, look.fill);
 }
 
 // A field (line edit or drop-down): the surface inside a border, or inside the focus ring.
@@ -423,7 +437,18 @@ QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option,
         break;
     case SE_HeaderLabel:
         if (const auto* heading = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
-            return heading->rect.marginsRemoved(kHeadingPadding + QMargins(0, 0, kHeadingBorder, kHeadingBorder));
+            QRect label = heading->rect.marginsRemoved(kHeadingPadding + QMargins(0, 0, kHeadingBorder, kHeadingBorder));
+            // Text aligned to the end edge keeps clear of the sort indicator.
+            if (heading->sortIndicator != QStyleOptionHeader::None) {
+                const QRect arrow = subElementRect(SE_HeaderArrow, option, widget);
+                const int gap = pixelMetric(PM_HeaderMargin, option, widget);
+                if (heading->direction == Qt::RightToLeft) {
+                    label.setLeft(std::max(label.left(), arrow.right() + 1 + gap));
+                } else {
+                    label.setRight(std::min(label.right(), arrow.left() - 1 - gap));
+                }
+            }
+            return label;
         }
         break;
     default: break;
