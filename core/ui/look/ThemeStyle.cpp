@@ -299,16 +299,18 @@ QRect logicalSliderRect(const QStyleOptionSlider& bar) {
 }
 
 // A heading's borders: at its bottom, and at its right edge, where the grid lines of the rows
-// below fall. Qt paints right-to-left headings one pixel to the right of their place, so there the
-// right edge meets the neighbour's grid line; the first heading's right edge meets the table's own
-// border instead and takes none, and the bottom border leaves that edge to the neighbour's.
+// below fall. Right to left, Qt paints each heading one pixel to the right of its place, so its
+// right edge meets the grid line of the heading to its right; the rightmost heading (the end one,
+// right to left) meets the table's own border there and takes none, and its bottom border stops
+// short of that edge as every right-to-left heading's does.
 void paintHeadingBorders(QPainter& painter, const QStyleOptionHeader& heading) {
     const QColor border = ThemeController::current().border;
     const QRect& s = heading.rect;
     const bool rightToLeft = heading.direction == Qt::RightToLeft;
     painter.fillRect(QRect(s.left(), s.bottom(), rightToLeft ? s.width() - 1 : s.width(), kHeadingBorder), border);
-    const bool isFirst = heading.position == QStyleOptionHeader::End || heading.position == QStyleOptionHeader::OnlyOneSection;
-    if (rightToLeft && isFirst) return;
+    const bool isRightmost =
+        heading.position == QStyleOptionHeader::End || heading.position == QStyleOptionHeader::OnlyOneSection;
+    if (rightToLeft && isRightmost) return;
     painter.fillRect(QRect(s.right(), s.top(), kHeadingBorder, s.height()), border);
 }
 

@@ -1,8 +1,8 @@
 // How the widgets look: the program's style, which Qt asks for every size and every paint. Fusion
 // underneath; on top, the shapes of cards, bars, banners, buttons, chips, fields, tables, scroll
-// bars and menus, picked by the widgets' "card", "kind" and "tone" properties and object names,
-// in the colours of the theme on screen at the moment each is drawn. A theme change therefore only
-// sets the window's palette, and every widget repaints in the new colours.
+// bars and menus, picked by the widgets' "card", "kind", "role" and "tone" properties and object
+// names, in the colours of the theme on screen at the moment each is drawn. A theme change
+// therefore only sets the window's palette, and every widget repaints in the new colours.
 #pragma once
 
 #include <QProxyStyle>
