@@ -50,7 +50,7 @@ constexpr int kDropDownExtra = 2;    // beside it, as Qt's own drop-downs keep
 // Table headings: padding, and the border at the end and at the bottom.
 constexpr QMargins kHeadingPadding(8, 6, 8, 6);
 constexpr int kHeadingBorder = 1;
-constexpr int kCellPadding = 6;      // at each end of a table cell
+constexpr int kCellExtraWidth = 12;  // a table cell's room beside what its text needs
 
 constexpr int kScrollBarExtent = 12;
 constexpr int kScrollHandleMargin = 2;
@@ -404,7 +404,7 @@ QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption* option
                      kHeadingPadding.top() + kHeadingPadding.bottom() + kHeadingBorder);
     case CT_ItemViewItem:
         if (qobject_cast<const QTableView*>(widget)) {
-            return QProxyStyle::sizeFromContents(type, option, contents, widget) + QSize(2 * kCellPadding, 0);
+            return QProxyStyle::sizeFromContents(type, option, contents, widget) + QSize(kCellExtraWidth, 0);
         }
         break;
     case CT_MenuItem:
@@ -440,7 +440,7 @@ QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option,
     case SE_HeaderLabel:
         if (const auto* heading = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
             QRect label = heading->rect.marginsRemoved(kHeadingPadding + QMargins(0, 0, kHeadingBorder, kHeadingBorder));
-            // Text aligned to the end edge keeps clear of the sort indicator.
+            // The text keeps clear of the sort indicator at the end edge, where numbers align too.
             if (heading->sortIndicator != QStyleOptionHeader::None) {
                 const QRect arrow = subElementRect(SE_HeaderArrow, option, widget);
                 const int gap = pixelMetric(PM_HeaderMargin, option, widget);
