@@ -6,7 +6,7 @@
 #include <QFontDatabase>
 #include <QStyleFactory>
 
-#include "core/ui/look/ThemeSkin.h"
+#include "core/ui/look/ThemeStyle.h"
 
 namespace {
 
@@ -81,6 +81,7 @@ void applyAppStyle(QWidget& window) {
     // Without this, a style sheet fixes each widget's palette as it polishes it, and the widget
     // would keep the colours it was first shown in.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    // One style serves every window; setting it again would polish every widget once more.
+    if (!qobject_cast<ThemeStyle*>(QApplication::style())) QApplication::setStyle(new ThemeStyle);
     window.setStyleSheet(appStyleSheet());
-    ThemeSkin::install();
 }

@@ -1,6 +1,7 @@
-// How the widgets look: one style sheet for the shapes of cards, buttons, chips and fields
-// (assets/style/app.qss, compiled in), the same in every theme and set once; a palette per theme
-// for Qt's own drawing of text; the skin (ThemeSkin) for the theme's fills, borders and accents.
+// How the widgets look: the program's style (ThemeStyle) for the shapes and the theme's colours of
+// everything it draws; a palette per theme for Qt's own drawing of text; a short style sheet
+// (assets/style/app.qss, compiled in) for the fonts of labels and buttons by their role, the same
+// in every theme and set once.
 #pragma once
 
 #include <QPalette>
@@ -19,5 +20,5 @@ void prepareApplication();
 // The window's palette in `theme`; a theme change sets only this.
 QPalette paletteFor(const Theme& theme);
 QString appStyleSheet();
-// Sets the style sheet on `window` and puts the skin on the application.
+// Puts the program's style on the application and the style sheet on `window`.
 void applyAppStyle(QWidget& window);

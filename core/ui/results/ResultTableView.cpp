@@ -1,12 +1,9 @@
 #include "core/ui/results/ResultTableView.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QStyledItemDelegate>
 
 #include "core/ui/look/ThemeController.h"
@@ -55,18 +52,6 @@ protected:
         const bool rightToLeft = option->direction == Qt::RightToLeft;
         option->direction = Qt::LeftToRight;
         option->displayAlignment = Qt::AlignAbsolute | Qt::AlignVCenter | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight);
-    }
-};
-
-// The grid in the border colour of the theme on screen; Qt asks the style for it as it paints.
-class ThemedGridStyle : public QProxyStyle {
-public:
-    ThemedGridStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_Table_GridLineColor) return static_cast<int>(ThemeController::current().border.rgba());
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -142,9 +127,6 @@ std::optional<Severity> ResultRowsModel::gradeOf(std::size_t row) const {
 
 ResultTableView::ResultTableView(QWidget* parent) : QTableView(parent), model_(this) {
     setObjectName("resultTable");
-    auto* gridStyle = new ThemedGridStyle;
-    gridStyle->setParent(this);
-    setStyle(gridStyle);
     setModel(&model_);
     setWordWrap(true);
     setTextElideMode(Qt::ElideRight);

@@ -12,6 +12,9 @@ constexpr int kFrameMs = 16;
 constexpr int kStepPixels = 8;
 constexpr int kStepsPerSecond = 60;
 constexpr qreal kTrackRadius = 2;
+// Thin whatever the font: the bar over its track, and the strip under the top bar.
+constexpr int kTrackHeight = 4;
+constexpr int kStripHeight = 3;
 
 }  // namespace
 
@@ -21,6 +24,12 @@ BusyBar::BusyBar(Track track, QWidget* parent) : QProgressBar(parent), track_(tr
     frames_.setInterval(kFrameMs);
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
+
+QSize BusyBar::sizeHint() const {
+    return {QProgressBar::sizeHint().width(), track_ == Track::shown ? kTrackHeight : kStripHeight};
+}
+
+QSize BusyBar::minimumSizeHint() const { return {QProgressBar::minimumSizeHint().width(), sizeHint().height()}; }
 
 void BusyBar::showEvent(QShowEvent* event) {
     QProgressBar::showEvent(event);

@@ -109,7 +109,7 @@ void OptionDropDown::paintEvent(QPaintEvent*) {
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    // The style sheet leaves the arrow out; a chevron in the theme's muted colour takes its place.
+    // The style leaves the arrow out; a chevron in the theme's muted colour takes its place.
     const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     const int side = std::min(arrow.width(), arrow.height()) - 6;
     paintIcon(painter, QRectF(arrow.center().x() - side / 2.0, arrow.center().y() - side / 2.0, side, side),

@@ -7,5 +7,6 @@
 // Left in a left-to-right interface, right in a right-to-left one, whatever the text.
 Qt::Alignment startAlignment();
 
-// Plain text, wrapping, aligned to the start edge; `role` picks its look in the style sheet.
+// Plain text, wrapping, aligned to the start edge; `role` picks its font (the style sheet) and, for
+// secondary text, its colour (the style).
 QLabel* makeLabel(const QString& text, const char* objectName, const char* role, QWidget* parent);

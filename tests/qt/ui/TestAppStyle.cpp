@@ -1,5 +1,5 @@
-// The style sheet comes from its compiled-in file and holds only shapes: sizes, paddings, radii and
-// fonts. It names no colour, so it is the same in every theme and a theme change never sets it again.
+// The style sheet comes from its compiled-in file and holds only fonts. It names no colour, so it is
+// the same in every theme and a theme change never sets it again.
 #include <QRegularExpression>
 #include <QTest>
 
@@ -21,7 +21,7 @@ private slots:
     void theSheetNamesNoColour() {
         QFETCH(QString, pattern);
         const QString sheet = appStyleSheet();
-        QVERIFY(sheet.contains(QStringLiteral("#errorBanner")));
+        QVERIFY(sheet.contains(QStringLiteral("[role=\"heading\"]")));
         const QRegularExpressionMatch found = QRegularExpression(pattern).match(sheet);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured(0)));
     }
