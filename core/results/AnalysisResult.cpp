@@ -1,6 +1,7 @@
 #include "core/results/AnalysisResult.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -22,6 +23,15 @@ std::string_view toneName(Tone tone) {
     case Tone::bad: return "bad";
     }
     return "neutral";
+}
+
+std::vector<std::size_t> FindingRows::rows() const {
+    std::vector<std::size_t> merged;
+    const std::vector<std::size_t> none;
+    const std::vector<std::size_t>& entry = entryRows ? *entryRows : none;
+    merged.reserve(entry.size() + extraRows.size());
+    std::set_union(entry.begin(), entry.end(), extraRows.begin(), extraRows.end(), std::back_inserter(merged));
+    return merged;
 }
 
 ResultTable::ResultTable(std::string title, std::vector<std::string> columns, bool graded,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,18 @@ struct Metric {
 };
 
 // The rows of one of the result's tables that a finding is about; no rows means the whole table.
+// An entry of thousands of flagged lines gives as many findings, so they share one list of its rows.
 struct FindingRows {
     std::size_t table = 0;
-    std::vector<std::size_t> rows;  // ascending
+    // The flagged rows of the finding's entry, ascending; the same list for every finding of it.
+    std::shared_ptr<const std::vector<std::size_t>> entryRows;
+    // Rows besides the entry's, ascending: the row itself when it has no entry number, the row
+    // that a duplicate repeats.
+    std::vector<std::size_t> extraRows;
+
+    bool isWholeTable() const { return (!entryRows || entryRows->empty()) && extraRows.empty(); }
+    // Both lists merged, ascending, each row once.
+    std::vector<std::size_t> rows() const;
 };
 
 struct Finding {

@@ -83,6 +83,18 @@ TEST_F(CliPosixTest, RunningOutOfMemoryIsOneClearSentence) {
     EXPECT_EQ(run.out, "");
 }
 
+// A fault once mended: every finding copied the rows of its entry, so one entry of 4,000 flagged
+// lines (a payroll posted on a Saturday) needed 128 MB for them alone.
+TEST_F(CliPosixTest, AnEntryOfThousandsOfFlaggedLinesFitsInLittleMemory) {
+    constexpr std::size_t kLimitKiB = 64 * 1024;
+    std::string journal = "entry,amount,date,description\n";
+    for (int line = 0; line < 4000; ++line) journal += "JE-1," + std::to_string(101 + line) + ",2026-10-03,payroll plug\n";
+    const CliRun run = runWithMemoryLimit(kLimitKiB, {writeInput("payroll.csv", journal).string(), "--out",
+                                                      (dir_ / "out").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Flagged: 4000\n"), std::string::npos) << run.out.substr(0, 600);
+}
+
 TEST_F(CliPosixTest, ControlCharactersFromTheFileReachTheTerminalEscapedAndTheExportsAsTheyAre) {
     // Clear the screen, set the window title, a C1 control sequence introducer and DEL.
     const std::string id = "JE\x1b[2J\x1b]0;owned\x07\xc2\x9b" "5m\x7f";
