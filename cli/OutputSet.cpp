@@ -57,7 +57,7 @@ OutputSet::OutputSet(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
 OutputSet::~OutputSet() { discard(); }
 
-void OutputSet::add(const std::string& fileName, std::string_view bytes) {
+void OutputSet::add(const std::string& fileName, const std::function<void(TextSink&)>& write) {
     const std::filesystem::path finalPath = dir_ / fileName;
     removeAbandonedTemporaries(dir_, fileName);
     std::string temporary = (dir_ / ("." + fileName + "." + std::string(kUniqueSuffix))).string();
@@ -66,7 +66,9 @@ void OutputSet::add(const std::string& fileName, std::string_view bytes) {
     pending_.push_back({finalPath, std::move(temporary), fd});
     try {
         if (::flock(fd, LOCK_EX) != 0) throw std::system_error(errno, std::generic_category());
-        writeAll(fd, bytes);
+        TextSink sink([fd](std::string_view bytes) { writeAll(fd, bytes); });
+        write(sink);
+        sink.flush();
         // mkstemp creates the file for the owner only; a saved export reads like any other file.
         const mode_t mask = ::umask(0);
         ::umask(mask);

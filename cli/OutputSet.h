@@ -2,11 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// Each add() writes a temporary file beside its final name; commit() then renames them all into
+#include "core/results/TextSink.h"
+
+// Each add() streams a file into a temporary file beside its final name; commit() then renames them all into
 // place. Until commit() nothing the user sees changes, and the destructor removes the temporary
 // files of a set that was not committed. Temporary files of these names that a killed run left
 // behind are removed when a file of that name is added; one that a live run still holds stays.
@@ -18,7 +20,7 @@ public:
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
 
-    void add(const std::string& fileName, std::string_view bytes);
+    void add(const std::string& fileName, const std::function<void(TextSink&)>& write);
     void commit();
 
 private:

@@ -44,17 +44,16 @@ void removeAbandonedTemporaries(const fs::path& dir, std::string_view fileName) 
     }
 }
 
-// 0, or the error that stopped the write.
-DWORD writeAll(HANDLE file, std::string_view bytes) {
+void writeAll(HANDLE file, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, MAXDWORD));
         DWORD done = 0;
-        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr)) return GetLastError();
-        if (done == 0) return ERROR_WRITE_FAULT;
+        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr))
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+        if (done == 0) throw std::system_error(ERROR_WRITE_FAULT, std::system_category());
         written += done;
     }
-    return FlushFileBuffers(file) ? 0 : GetLastError();
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ OutputSet::OutputSet(fs::path dir) : dir_(std::move(dir)) {}
 
 OutputSet::~OutputSet() { discard(); }
 
-void OutputSet::add(const std::string& fileName, std::string_view bytes) {
+void OutputSet::add(const std::string& fileName, const std::function<void(TextSink&)>& write) {
     const fs::path finalPath = dir_ / pathFromUtf8(fileName);
     removeAbandonedTemporaries(dir_, fileName);
     std::mt19937 pick{std::random_device{}()};
@@ -80,10 +79,14 @@ void OutputSet::add(const std::string& fileName, std::string_view bytes) {
     }
     if (file == INVALID_HANDLE_VALUE) fail(finalPath, systemMessage(GetLastError()));
     pending_.push_back({finalPath, std::move(temporary), static_cast<int>(HandleToLong(file))});
-    const DWORD error = writeAll(file, bytes);
-    if (error != 0) {
+    try {
+        TextSink sink([file](std::string_view bytes) { writeAll(file, bytes); });
+        write(sink);
+        sink.flush();
+        if (!FlushFileBuffers(file)) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    } catch (const std::system_error& failure) {
         discard();
-        fail(finalPath, systemMessage(error));
+        fail(finalPath, systemMessage(static_cast<DWORD>(failure.code().value())));
     }
 }
 

@@ -59,14 +59,6 @@ std::string_view ResultTable::cell(std::size_t row, std::size_t column) const {
     return std::string_view(text_).substr(begin, cellEnds_[index] - begin);
 }
 
-std::vector<std::string> ResultTable::rowTexts(std::size_t row) const {
-    std::vector<std::string> texts;
-    texts.reserve(columns_.size());
-    for (std::size_t column = 0; column < columns_.size(); ++column)
-        texts.emplace_back(cell(row, column));
-    return texts;
-}
-
 void ResultTable::reserve(std::size_t rows, std::size_t textBytes) {
     cellEnds_.reserve(cellEnds_.size() + rows * columns_.size());
     text_.reserve(text_.size() + textBytes);

@@ -70,9 +70,6 @@ public:
     const std::vector<std::string>& columns() const { return columns_; }
     std::size_t rowCount() const { return columns_.empty() ? 0 : cellEnds_.size() / columns_.size(); }
     std::string_view cell(std::size_t row, std::size_t column) const;
-    std::vector<std::string> rowTexts(std::size_t row) const;
-    // The bytes of all cells together, for sizing what is written from them.
-    std::size_t textBytes() const { return text_.size(); }
     // One entry per row when present; the view tints a row by it.
     const std::optional<std::vector<std::optional<Severity>>>& rowSeverities() const {
         return rowSeverities_;

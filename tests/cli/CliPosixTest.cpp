@@ -15,6 +15,7 @@
 
 #include "TestFiles.h"
 #include "cli/CliFixture.h"
+#include "core/text/Utf8Repair.h"
 
 extern char** environ;
 
@@ -70,12 +71,12 @@ TEST_F(CliPosixTest, TemporaryFilesOfAnEndedRunAreRemovedAndOnlyThose) {
 
 
 TEST_F(CliPosixTest, RunningOutOfMemoryIsOneClearSentence) {
-    // The program starts in less than half the limit; the table of this file and its JSON text
-    // need more than the whole of it.
+    // The program starts in less than half the limit; the table of this file needs more than the
+    // whole of it (its JSON text is printed as it is made, so it needs next to nothing).
     constexpr std::size_t kLimitKiB = 16 * 1024;
     ASSERT_EQ(runWithMemoryLimit(kLimitKiB, {"--sample"}).exitCode, 0);
     std::string journal = "id,amount,memo\n";
-    for (int i = 0; journal.size() < 3'000'000; ++i)
+    for (int i = 0; journal.size() < 8'000'000; ++i)
         journal += "JE-" + std::to_string(i) + "," + std::to_string(i % 997) + ".25,memo of entry " + std::to_string(i) + "\n";
     const CliRun run = runWithMemoryLimit(kLimitKiB, {writeInput("j.csv", journal).string(), "--dump-table"});
     EXPECT_EQ(run.exitCode, 1);
@@ -93,6 +94,21 @@ TEST_F(CliPosixTest, AnEntryOfThousandsOfFlaggedLinesFitsInLittleMemory) {
                                                       (dir_ / "out").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Flagged: 4000\n"), std::string::npos) << run.out.substr(0, 600);
+}
+
+// A fault once mended: the report was built whole in memory with every "/" written as "&#47;", so a
+// flagged description of 5 MB of slashes (in the finding and in the table) needed over 96 MB.
+TEST_F(CliPosixTest, AHugeFlaggedDescriptionIsWrittenInLittleMemory) {
+    constexpr std::size_t kLimitKiB = 80 * 1024;
+    const std::string slashes(5'000'000, '/');
+    const fs::path input = writeInput("memo.csv", "amount,description\n5000,plug " + slashes + "\n");
+    const fs::path out = dir_ / "out";
+    const CliRun run = runWithMemoryLimit(kLimitKiB, {input.string(), "--out", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = readFileBytes(out / "ledgerlint-report.html");
+    EXPECT_NE(report.find("<td>Round amount \xC2\xB7 Sensitive wording: &quot;plug " + slashes + "&quot;</td>"),
+              std::string::npos);
+    EXPECT_LT(report.size(), 2 * slashes.size() + 10'000);
 }
 
 TEST_F(CliPosixTest, ControlCharactersFromTheFileReachTheTerminalEscapedAndTheExportsAsTheyAre) {
@@ -116,6 +132,29 @@ TEST_F(CliPosixTest, ControlCharactersFromTheFileReachTheTerminalEscapedAndTheEx
     const CliRun failure = this->run({input.string(), "--map", "desc=no\x1b]0;t\x07"});
     EXPECT_EQ(failure.exitCode, 2);
     EXPECT_EQ(failure.err, "\"no\\x1b]0;t\\x07\" is not a column of j\\x1b[1m.csv.\nTry ledgerlint-cli --help.\n");
+}
+
+// A fault once mended: a file name in another encoding reached the terminal as its raw bytes (a
+// lone 0x9B introduces a control sequence on some terminals), and --dump-table wrote JSON that was
+// not UTF-8.
+TEST_F(CliPosixTest, NamesThatAreNotUtf8ArePrintedEscapedAndTheJsonStaysUtf8) {
+    const fs::path input = writeInput("gl\x9b" "1m\xff.csv", "amount,memo\n5000,plug\n");
+    const fs::path out = dir_ / "out\xe9";
+    const CliRun text = this->run({input.string(), "--out", out.string()});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("File: gl\\x9b1m\\xff.csv,"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("report in " + (dir_ / "out").string() + "\\xe9\n"), std::string::npos) << text.out;
+    EXPECT_TRUE(isValidUtf8(text.out));
+
+    const CliRun dump = this->run({input.string(), "--dump-table"});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_TRUE(isValidUtf8(dump.out));
+    EXPECT_EQ(nlohmann::json::parse(dump.out)["fileName"], "gl\xEF\xBF\xBD" "1m\xEF\xBF\xBD.csv");
+
+    const CliRun missing = this->run({(dir_ / "gone\x9b.csv").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("gone\\x9b.csv: no such file."), std::string::npos) << missing.err;
+    EXPECT_TRUE(isValidUtf8(missing.err));
 }
 
 // A fault once mended: the file was mapped, and when it shrank while the program still read its
