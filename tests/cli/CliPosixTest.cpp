@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,8 +39,50 @@ bool holdsFile(pid_t pid, const fs::path& path) {
     return false;
 }
 
+// Whether process `pid` waits for a file lock, as /proc/locks tells.
+bool waitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    std::string who = std::to_string(pid);
+    who.insert(who.begin(), ' ');
+    who.push_back(' ');
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) return true;
+    return false;
+}
+
+// Each file of `dir` by name, with the report's date left out, so that sets made on different
+// days compare equal.
+std::map<std::string, std::string> filesOf(const fs::path& dir) {
+    constexpr std::string_view kDatePrefix = "Generated ";
+    constexpr std::size_t kDateLength = 10;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string bytes = readFileBytes(entry.path());
+        if (const auto date = bytes.find(kDatePrefix); date != std::string::npos)
+            bytes.erase(date + kDatePrefix.size(), kDateLength);
+        files[entry.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
+
 class CliPosixTest : public CliTest {
 protected:
+    // The CLI started with `args`, its output thrown away; its process id.
+    pid_t startCli(std::vector<std::string> args) {
+        args.insert(args.begin(), LEDGERLINT_CLI_PATH);
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
     // The CLI with its address space limited to `kibibytes`, so its allocations fail past that.
     CliRun runWithMemoryLimit(std::size_t kibibytes, std::vector<std::string> args) {
         args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"",
@@ -69,6 +115,95 @@ TEST_F(CliPosixTest, TemporaryFilesOfAnEndedRunAreRemovedAndOnlyThose) {
               static_cast<std::ptrdiff_t>(kept.size() + 3));
 }
 
+
+// A fault once mended: a run removed what it took for a killed run's temporary file while another
+// run had created it and not yet locked it, and that run then failed. Runs now create and lock
+// their temporary files, and look for abandoned ones, only while they hold the folder.
+TEST_F(CliPosixTest, ATemporaryFileMadeWhileTheFolderIsHeldIsNeverTakenForAnAbandonedOne) {
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    // Another run's temporary file, just created and not yet locked.
+    const fs::path live = out / ".ledgerlint-report.html.Live01";
+    std::ofstream(live) << "being written";
+    const pid_t pid = startCli({"--sample", "--out", out.string()});
+    int status = 0;
+    bool ended = false;
+    while (!ended && !waitsForALock(pid)) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ::close(folder);
+    if (!ended) ::waitpid(pid, &status, 0);
+    ::close(held);
+    EXPECT_TRUE(fs::exists(live));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A fault once mended: runs writing one folder at once renamed their files into place in turns,
+// so the folder could hold one run's CSV files beside another's report (36 mixed sets in 300
+// rounds of three runs).
+TEST_F(CliPosixTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
+    constexpr int kRounds = 40;
+    const std::vector<std::string> limits = {"5000", "10000", "20000"};
+    std::vector<std::map<std::string, std::string>> sets;
+    for (const auto& limit : limits) {
+        const fs::path alone = dir_ / ("alone-" + limit);
+        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--out", alone.string()}).exitCode, 0);
+        sets.push_back(filesOf(alone));
+    }
+    const fs::path out = dir_ / "shared";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> exitCodes(limits.size(), -1);
+        std::vector<std::thread> runs;
+        for (std::size_t i = 0; i < limits.size(); ++i) {
+            runs.emplace_back([&, i] {
+                const std::string name = "run" + std::to_string(i);
+                exitCodes[i] = runChildProcess(LEDGERLINT_CLI_PATH,
+                                               {"--sample", "--threshold", limits[i], "--out", out.string()},
+                                               dir_ / (name + ".out"), dir_ / (name + ".err"));
+            });
+        }
+        for (auto& thread : runs) thread.join();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            EXPECT_EQ(exitCodes[i], 0) << readFileBytes(dir_ / ("run" + std::to_string(i) + ".err"));
+        EXPECT_TRUE(std::find(sets.begin(), sets.end(), filesOf(out)) != sets.end());
+    }
+}
+
+// A fault once mended: the files were renamed into place one by one, so when the report could not
+// be replaced (another user's, in a shared folder with the sticky bit) the folder held the new CSV
+// files beside the old report.
+TEST_F(CliPosixTest, ASetThatCannotReplaceOneOfItsFilesReplacesNone) {
+    constexpr uid_t kOtherUser = 65534;
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || !fs::exists(setpriv)) GTEST_SKIP() << "needs root to act as a second user";
+    const fs::path out = dir_ / "shared";
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::all | fs::perms::sticky_bit);
+    const std::map<std::string, std::string> before = {{"ledgerlint-flagged-entries.csv", "old flagged"},
+                                                       {"ledgerlint-benford-first-digit.csv", "old benford"},
+                                                       {"ledgerlint-report.html", "the other user's report"}};
+    for (const auto& [name, bytes] : before) {
+        std::ofstream(out / name) << bytes;
+        // The CSV files are the running user's, the report stays root's.
+        if (name.ends_with(".csv")) {
+            ASSERT_EQ(::chown((out / name).c_str(), kOtherUser, kOtherUser), 0);
+        }
+    }
+    const std::string user = "--reuid=" + std::to_string(kOtherUser);
+    const std::string group = "--regid=" + std::to_string(kOtherUser);
+    const CliRun run = runCommand({setpriv.string(), user, group, "--clear-groups", LEDGERLINT_CLI_PATH, "--sample",
+                                   "--out", out.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Could not write " + (out / "ledgerlint-report.html").string() + ": Operation not permitted.\n");
+    EXPECT_EQ(filesOf(out), before);
+}
 
 TEST_F(CliPosixTest, RunningOutOfMemoryIsOneClearSentence) {
     // The program starts in less than half the limit; the table of this file needs more than the
