@@ -32,11 +32,13 @@ struct FindingRows {
     std::size_t table = 0;
     // The flagged rows of the finding's entry, ascending; the same list for every finding of it.
     std::shared_ptr<const std::vector<std::size_t>> entryRows;
-    // Rows besides the entry's, ascending: the row itself when it has no entry number, the row
-    // that a duplicate repeats.
+    // Rows besides the entry's, ascending: the row itself when no other flagged row has its entry
+    // number (or it has none), the row that a duplicate repeats.
     std::vector<std::size_t> extraRows;
 
-    bool isWholeTable() const { return (!entryRows || entryRows->empty()) && extraRows.empty(); }
+    bool isWholeTable() const { return rowCount() == 0; }
+    // The number of rows; the two lists never share one.
+    std::size_t rowCount() const { return (entryRows ? entryRows->size() : 0) + extraRows.size(); }
     // Both lists merged, ascending, each row once.
     std::vector<std::size_t> rows() const;
 };

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -48,21 +47,6 @@ bool waitsForALock(pid_t pid) {
     for (std::string line; std::getline(locks, line);)
         if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) return true;
     return false;
-}
-
-// Each file of `dir` by name, with the report's date left out, so that sets made on different
-// days compare equal.
-std::map<std::string, std::string> filesOf(const fs::path& dir) {
-    constexpr std::string_view kDatePrefix = "Generated ";
-    constexpr std::size_t kDateLength = 10;
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string bytes = readFileBytes(entry.path());
-        if (const auto date = bytes.find(kDatePrefix); date != std::string::npos)
-            bytes.erase(date + kDatePrefix.size(), kDateLength);
-        files[entry.path().filename().string()] = std::move(bytes);
-    }
-    return files;
 }
 
 class CliPosixTest : public CliTest {
@@ -142,38 +126,6 @@ TEST_F(CliPosixTest, ATemporaryFileMadeWhileTheFolderIsHeldIsNeverTakenForAnAban
     EXPECT_TRUE(fs::exists(live));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
-// A fault once mended: runs writing one folder at once renamed their files into place in turns,
-// so the folder could hold one run's CSV files beside another's report (36 mixed sets in 300
-// rounds of three runs).
-TEST_F(CliPosixTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
-    constexpr int kRounds = 40;
-    const std::vector<std::string> limits = {"5000", "10000", "20000"};
-    std::vector<std::map<std::string, std::string>> sets;
-    for (const auto& limit : limits) {
-        const fs::path alone = dir_ / ("alone-" + limit);
-        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--out", alone.string()}).exitCode, 0);
-        sets.push_back(filesOf(alone));
-    }
-    const fs::path out = dir_ / "shared";
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        std::vector<int> exitCodes(limits.size(), -1);
-        std::vector<std::thread> runs;
-        for (std::size_t i = 0; i < limits.size(); ++i) {
-            runs.emplace_back([&, i] {
-                const std::string name = "run" + std::to_string(i);
-                exitCodes[i] = runChildProcess(LEDGERLINT_CLI_PATH,
-                                               {"--sample", "--threshold", limits[i], "--out", out.string()},
-                                               dir_ / (name + ".out"), dir_ / (name + ".err"));
-            });
-        }
-        for (auto& thread : runs) thread.join();
-        for (std::size_t i = 0; i < limits.size(); ++i)
-            EXPECT_EQ(exitCodes[i], 0) << readFileBytes(dir_ / ("run" + std::to_string(i) + ".err"));
-        EXPECT_TRUE(std::find(sets.begin(), sets.end(), filesOf(out)) != sets.end());
-    }
 }
 
 // A fault once mended: the files were renamed into place one by one, so when the report could not

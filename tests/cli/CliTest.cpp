@@ -1,6 +1,9 @@
 // ledgerlint-cli end to end: the real binary, its exit status, its output and the files it writes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,6 +44,38 @@ TEST_F(CliTest, AFailedWriteLeavesThePreviousSetOfOutputsAsItWas) {
     EXPECT_EQ(readFileBytes(out / "ledgerlint-flagged-entries.csv"), "old flagged");
     EXPECT_EQ(readFileBytes(out / "ledgerlint-benford-first-digit.csv"), "old benford");
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+}
+
+// A fault once mended: runs writing one folder at once renamed their files into place in turns,
+// so the folder could hold one run's CSV files beside another's report (36 mixed sets in 300
+// rounds of three runs).
+TEST_F(CliTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
+    constexpr int kRounds = 40;
+    const std::vector<std::string> limits = {"5000", "10000", "20000"};
+    std::vector<std::map<std::string, std::string>> sets;
+    for (const auto& limit : limits) {
+        const fs::path alone = dir_ / ("alone-" + limit);
+        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--out", utf8FromPath(alone)}).exitCode, 0);
+        sets.push_back(filesOf(alone));
+    }
+    const fs::path out = dir_ / "shared";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> exitCodes(limits.size(), -1);
+        std::vector<std::thread> runs;
+        for (std::size_t i = 0; i < limits.size(); ++i) {
+            runs.emplace_back([&, i] {
+                const std::string name = "run" + std::to_string(i);
+                exitCodes[i] = runChildProcess(LEDGERLINT_CLI_PATH,
+                                               {"--sample", "--threshold", limits[i], "--out", utf8FromPath(out)},
+                                               dir_ / (name + ".out"), dir_ / (name + ".err"));
+            });
+        }
+        for (auto& thread : runs) thread.join();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            EXPECT_EQ(exitCodes[i], 0) << readFileBytes(dir_ / ("run" + std::to_string(i) + ".err"));
+        EXPECT_TRUE(std::find(sets.begin(), sets.end(), filesOf(out)) != sets.end());
+    }
 }
 
 TEST_F(CliTest, FailuresPrintTheSystemsSentenceAndWriteNothing) {

@@ -315,6 +315,7 @@ TEST(EntryTests, TheFindingsOfOneEntryShareOneListOfItsRows) {
     // The repeat has three signals (weekend, wording, duplicate) and sorts first.
     EXPECT_EQ(result.findings[0].title, "JE-2: 3 risk signals");
     EXPECT_EQ(result.findings[0].rows->rows(), (std::vector<std::size_t>{0, 4}));
+    EXPECT_EQ(result.findings[0].rows->rowCount(), 2u);
     const std::vector<std::size_t>* shared = result.findings[1].rows->entryRows.get();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(*shared, (std::vector<std::size_t>{0, 1, 2, 3}));
