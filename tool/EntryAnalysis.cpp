@@ -2,7 +2,6 @@
 // into texts only for the rows that end up flagged; the outlier and poster passes follow.
 #include "tool/EntryAnalysis.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <future>
