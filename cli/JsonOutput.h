@@ -1,11 +1,11 @@
-// JSON renderings of a loaded table and of a result, for scripts that drive the CLI.
+// JSON renderings of a loaded table and of a result, for scripts that drive the CLI, written piece
+// by piece. The text is valid UTF-8 and carries no control character a terminal would act on.
 #pragma once
-
-#include <string>
 
 #include "core/import/SourceTable.h"
 #include "core/results/AnalysisResult.h"
+#include "core/results/TextSink.h"
 
-std::string tableJson(const SourceTable& table);
+void writeTableJson(const SourceTable& table, TextSink& out);
 // {"metrics", "summary", "findings", "tables"}; enumeration values by their lower-case names.
-std::string resultJson(const AnalysisResult& result);
+void writeResultJson(const AnalysisResult& result, TextSink& out);

@@ -1,33 +1,51 @@
 #include "cli/TextOutput.h"
 
+#include <string>
+
 #include "cli/TerminalText.h"
 
-std::string readableSummary(const ToolDefinition& tool, const SourceTable& table,
-                            const ValuesById& values, const AnalysisResult& result) {
+void writeReadableSummary(const ToolDefinition& tool, const SourceTable& table, const ValuesById& values,
+                          const AnalysisResult& result, TextSink& out) {
     const auto valueOf = [&](const std::string& id) {
         const auto found = values.find(id);
         return found == values.end() ? std::string() : found->second;
     };
-    std::string out = "File: " + terminalSafe(table.fileName());
-    if (table.sheetName()) out += " (sheet \"" + terminalSafe(*table.sheetName()) + "\")";
-    out += ", " + std::to_string(table.rowCount()) + " data rows\n";
-    out += "Columns:\n";
+    out.append("File: ");
+    appendTerminalSafe(out, table.fileName());
+    if (table.sheetName()) {
+        out.append(" (sheet \"");
+        appendTerminalSafe(out, *table.sheetName());
+        out.append("\")");
+    }
+    out.append(", " + std::to_string(table.rowCount()) + " data rows\n");
+    out.append("Columns:\n");
     for (const auto& option : tool.options) {
-        const std::string value = terminalSafe(valueOf(option.id));
-        if (option.kind == OptionKind::column)
-            out += "  " + option.label + " (" + option.id + "): " + (value.empty() ? "(none)" : value) + "\n";
-        else
-            out += "  " + option.label + " (" + option.id + "): " + value + "\n";
+        const std::string value = valueOf(option.id);
+        out.append("  " + option.label + " (" + option.id + "): ");
+        if (option.kind == OptionKind::column && value.empty()) out.append("(none)");
+        else appendTerminalSafe(out, value);
+        out.push_back('\n');
     }
-    out += "Metrics:\n";
-    for (const auto& metric : result.metrics)
-        out += "  " + metric.label + ": " + terminalSafe(metric.value) + "\n";
-    out += "Summary: " + terminalSafe(result.summary) + "\n";
-    out += "Findings (" + std::to_string(result.findings.size()) + "):\n";
+    out.append("Metrics:\n");
+    for (const auto& metric : result.metrics) {
+        out.append("  " + metric.label + ": ");
+        appendTerminalSafe(out, metric.value);
+        out.push_back('\n');
+    }
+    out.append("Summary: ");
+    appendTerminalSafe(out, result.summary);
+    out.append("\nFindings (" + std::to_string(result.findings.size()) + "):\n");
     for (const auto& finding : result.findings) {
-        out += "  [" + std::string(severityName(finding.severity)) + "] " + terminalSafe(finding.title);
-        if (finding.amount) out += "  " + terminalSafe(*finding.amount);
-        out += "\n      " + terminalSafe(finding.detail) + "\n";
+        out.append("  [");
+        out.append(severityName(finding.severity));
+        out.append("] ");
+        appendTerminalSafe(out, finding.title);
+        if (finding.amount) {
+            out.append("  ");
+            appendTerminalSafe(out, *finding.amount);
+        }
+        out.append("\n      ");
+        appendTerminalSafe(out, finding.detail);
+        out.push_back('\n');
     }
-    return out;
 }

@@ -1,10 +1,10 @@
-// The readable summary ledgerlint-cli prints without --json.
+// The readable summary ledgerlint-cli prints without --json, written piece by piece; every text
+// from the file passes through the terminal's escaping.
 #pragma once
 
-#include <string>
-
 #include "core/results/AnalysisResult.h"
+#include "core/results/TextSink.h"
 #include "core/session/ToolDefinition.h"
 
-std::string readableSummary(const ToolDefinition& tool, const SourceTable& table,
-                            const ValuesById& values, const AnalysisResult& result);
+void writeReadableSummary(const ToolDefinition& tool, const SourceTable& table, const ValuesById& values,
+                          const AnalysisResult& result, TextSink& out);

@@ -2,7 +2,7 @@
 // and prints or saves the result. Exit status 0 after a run, 1 when the file cannot be read or
 // analysed, 2 for a usage error.
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <system_error>
@@ -21,6 +21,7 @@
 #include "core/platform/Utf8Path.h"
 #include "core/results/CsvExport.h"
 #include "core/results/HtmlReport.h"
+#include "core/results/TextSink.h"
 #include "core/session/AnalysisError.h"
 #include "core/session/ColumnMapping.h"
 #include "core/session/SampleTables.h"
@@ -43,6 +44,14 @@ std::vector<std::string> columnOptionIds(const ToolDefinition& tool) {
     return ids;
 }
 
+// What is printed is handed to standard output in pieces, never held whole.
+void print(const std::function<void(TextSink&)>& write) {
+    TextSink out(
+        [](std::string_view bytes) { std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    write(out);
+    out.flush();
+}
+
 void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const fs::path& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
@@ -50,10 +59,9 @@ void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, cons
         throw CliFailure("Cannot create the folder " + utf8FromPath(dir) + ".");
     try {
         OutputSet outputs(dir);
-        // The report is built on a second core while the CSV files are built and written here.
-        auto report = std::async(std::launch::async, [&] { return reportHtml(result, tool.title); });
-        for (const auto& table : result.tables) outputs.add(csvFileName(tool.id, table.title()), csvText(table));
-        outputs.add(reportFileName(tool.id), report.get());
+        for (const auto& table : result.tables)
+            outputs.add(csvFileName(tool.id, table.title()), [&](TextSink& out) { writeCsv(table, out); });
+        outputs.add(reportFileName(tool.id), [&](TextSink& out) { writeReport(result, tool.title, out); });
         outputs.commit();
     } catch (const std::runtime_error& failure) {
         throw CliFailure(failure.what());
@@ -73,7 +81,10 @@ int run(const CliArguments& args) {
     }
     const SourceTable& table = *tables.at(slotId);
     if (args.dumpTable) {
-        std::cout << tableJson(table) << '\n';
+        print([&](TextSink& out) {
+            writeTableJson(table, out);
+            out.push_back('\n');
+        });
         return kExitRun;
     }
 
@@ -87,12 +98,19 @@ int run(const CliArguments& args) {
 
     const AnalysisResult result = tool.analyze(tables, values);
     if (args.outDir) writeOutputs(tool, result, pathFromUtf8(*args.outDir));
-    if (args.json) {
-        std::cout << resultJson(result) << '\n';
-    } else {
-        std::cout << readableSummary(tool, table, values, result);
-        if (args.outDir) std::cout << "Saved the CSV files and the report in " << terminalSafe(*args.outDir) << "\n";
-    }
+    print([&](TextSink& out) {
+        if (args.json) {
+            writeResultJson(result, out);
+            out.push_back('\n');
+            return;
+        }
+        writeReadableSummary(tool, table, values, result, out);
+        if (args.outDir) {
+            out.append("Saved the CSV files and the report in ");
+            appendTerminalSafe(out, *args.outDir);
+            out.push_back('\n');
+        }
+    });
     return kExitRun;
 }
 

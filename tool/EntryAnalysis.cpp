@@ -2,18 +2,17 @@
 // into texts only for the rows that end up flagged; the outlier and poster passes follow.
 #include "tool/EntryAnalysis.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <future>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
 
 #include "core/session/AnalysisError.h"
 #include "tool/ApprovalLimit.h"
 #include "tool/BenfordFirstDigit.h"
 #include "tool/EntryPasses.h"
+#include "tool/FlaggedRowIndex.h"
 #include "tool/LedgerlintTool.h"
 #include "tool/ValueParsing.h"
 
@@ -37,8 +36,9 @@ double approvalLimitOf(const ValuesById& values) {
 void appendTextsOf(std::string& out, std::string_view separator, const Journal& journal, const RowSignals& signals,
                    std::uint32_t row, const std::string& limitText) {
     const JournalColumns& col = journal.columns();
+    const std::optional<std::uint32_t> earlier = signals.duplicateOf(row);
     appendSignalTexts(out, separator, signals.of(row), limitText, journal.cell(row, col.desc),
-                      signals.duplicateOf(row), journal.cell(row, col.user));
+                      earlier ? journal.table().row(*earlier).rowNumber() : 0, journal.cell(row, col.user));
 }
 
 // The day a row's date was read as, for sorting the table by date; NaN when it has none.
@@ -79,60 +79,29 @@ ResultTable flaggedEntriesTable(const Journal& journal, const RowSignals& signal
     return table;
 }
 
-// Where a finding leads in the flagged-entries table: the rows of the same entry number (or the
-// row alone when entries are not numbered) and, for a duplicate, the row it repeats when that row
-// is flagged too.
-class FlaggedRowIndex {
-public:
-    FlaggedRowIndex(const Journal& journal, const std::vector<std::uint32_t>& flaggedOrder) : journal_(journal) {
-        const JournalColumns& col = journal.columns();
-        for (std::size_t position = 0; position < flaggedOrder.size(); ++position) {
-            const std::uint32_t row = flaggedOrder[position];
-            byRowNumber_.emplace(journal.table().row(row).rowNumber(), position);
-            const std::string_view entry = journal.cell(row, col.id);
-            if (col.idMapped && !entry.empty()) byEntry_[entry].push_back(position);
-        }
-    }
-
-    FindingRows rowsOf(std::uint32_t row, int duplicateOfRowNumber) const {
-        const JournalColumns& col = journal_.columns();
-        FindingRows found{kFlaggedTable, {}};
-        const auto entry = col.idMapped ? byEntry_.find(journal_.cell(row, col.id)) : byEntry_.end();
-        if (entry != byEntry_.end()) found.rows = entry->second;
-        else found.rows.push_back(byRowNumber_.at(journal_.table().row(row).rowNumber()));
-        if (const auto earlier = byRowNumber_.find(duplicateOfRowNumber); earlier != byRowNumber_.end())
-            found.rows.push_back(earlier->second);
-        std::sort(found.rows.begin(), found.rows.end());
-        found.rows.erase(std::unique(found.rows.begin(), found.rows.end()), found.rows.end());
-        return found;
-    }
-
-private:
-    const Journal& journal_;
-    std::unordered_map<int, std::size_t> byRowNumber_;
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byEntry_;
-};
-
-// One finding per entry graded medium or high, in flagged order; the caller sorts by severity.
-std::vector<Finding> entryFindings(const Journal& journal, const RowSignals& signals, const MainPass& pass,
-                                   const std::vector<std::uint32_t>& flaggedOrder, const std::string& limitText) {
+// The findings of the entries graded `grade`, in flagged order; entries graded low have none. Their
+// texts are gathered in one buffer and copied at their own length: there may be 200,000 findings.
+void appendEntryFindings(Severity grade, const Journal& journal, const RowSignals& signals, const MainPass& pass,
+                         const std::vector<std::uint32_t>& flaggedOrder, const std::string& limitText,
+                         const FlaggedRowIndex& flaggedRows, std::vector<Finding>& findings) {
+    if (grade != Severity::high && grade != Severity::medium) return;
     const JournalColumns& col = journal.columns();
-    const FlaggedRowIndex flaggedRows(journal, flaggedOrder);
-    std::vector<Finding> findings;
-    for (const std::uint32_t i : flaggedOrder) {
+    std::string text;
+    for (std::size_t position = 0; position < flaggedOrder.size(); ++position) {
+        const std::uint32_t i = flaggedOrder[position];
         const int count = signalCount(signals.of(i));
-        const Severity grade = gradeOf(count);
-        if (grade == Severity::low) continue;
-        const std::string heading = col.idMapped ? std::string(journal.cell(i, col.id))
-                                                 : "Row " + std::to_string(journal.table().row(i).rowNumber());
+        if (gradeOf(count) != grade) continue;
+        text.clear();
+        if (col.idMapped) text.append(journal.cell(i, col.id));
+        else text.append("Row ").append(std::to_string(journal.table().row(i).rowNumber()));
+        text.append(": ").append(std::to_string(count)).append(" risk signals");
+        std::string title(text);
+        text.clear();
+        appendTextsOf(text, " \xC2\xB7 ", journal, signals, i, limitText);
         const double amount = std::isnan(pass.amounts[i]) ? 0 : pass.amounts[i];
-        std::string detail;
-        appendTextsOf(detail, " \xC2\xB7 ", journal, signals, i, limitText);
-        findings.push_back(Finding{grade, heading + ": " + std::to_string(count) + " risk signals",
-                                   std::move(detail), formatNumber(amount, 2),
-                                   flaggedRows.rowsOf(i, signals.duplicateOf(i))});
+        findings.push_back(Finding{grade, std::move(title), std::string(text), formatNumber(amount, 2),
+                                   flaggedRows.rowsOf(position, signals.duplicateOf(i))});
     }
-    return findings;
 }
 
 std::vector<Metric> summaryMetrics(std::size_t testedCount, std::size_t flaggedCount, std::size_t highCount,
@@ -182,19 +151,26 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
     auto flaggedTable = std::async(std::launch::async,
                                    [&] { return flaggedEntriesTable(journal, signals, pass, flaggedOrder, limitText); });
-    const std::size_t highCount = static_cast<std::size_t>(
-        std::count_if(flaggedOrder.begin(), flaggedOrder.end(),
-                      [&](std::uint32_t i) { return gradeOf(signalCount(signals.of(i))) == Severity::high; }));
-
-    AnalysisResult result;
-    if (benford.finding) {
-        result.findings.push_back(*benford.finding);
-        result.findings.back().rows = FindingRows{kBenfordTable, {}};
+    std::size_t highCount = 0;
+    std::size_t mediumCount = 0;
+    for (const std::uint32_t i : flaggedOrder) {
+        const Severity grade = gradeOf(signalCount(signals.of(i)));
+        highCount += grade == Severity::high;
+        mediumCount += grade == Severity::medium;
     }
-    for (Finding& finding : entryFindings(journal, signals, pass, flaggedOrder, limitText))
-        result.findings.push_back(std::move(finding));
-    std::stable_sort(result.findings.begin(), result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
+
+    // The findings are made grade by grade, so they need no sort: within a grade the Benford
+    // finding first, then the entries in flagged order.
+    AnalysisResult result;
+    result.findings.reserve((benford.finding ? 1 : 0) + highCount + mediumCount);
+    const FlaggedRowIndex flaggedRows(journal, flaggedOrder, kFlaggedTable);
+    for (const Severity grade : kAllSeverities) {
+        if (benford.finding && benford.finding->severity == grade) {
+            result.findings.push_back(*benford.finding);
+            result.findings.back().rows = FindingRows{kBenfordTable, nullptr, {}};
+        }
+        appendEntryFindings(grade, journal, signals, pass, flaggedOrder, limitText, flaggedRows, result.findings);
+    }
     result.metrics = summaryMetrics(magnitudes.size(), flaggedOrder.size(), highCount, benford);
     result.summary = summaryText(magnitudes.size(), flaggedOrder.size(), benford);
     result.tables.push_back(flaggedTable.get());

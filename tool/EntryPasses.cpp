@@ -100,13 +100,13 @@ std::vector<Repeat> findRepeats(const Journal& journal, const MainPass& pass) {
         if (!pass.tested(row)) continue;
         const auto r = static_cast<std::uint32_t>(row);
         if (const auto earlier = index.replace(pass.keyHashes[row], r, sameKey))
-            repeats.push_back(Repeat{r, journal.table().row(*earlier).rowNumber()});
+            repeats.push_back(Repeat{r, *earlier});
     }
     return repeats;
 }
 
 void markRepeats(const std::vector<Repeat>& repeats, RowSignals& signals) {
-    for (const Repeat& repeat : repeats) signals.addDuplicate(repeat.row, repeat.earlierRowNumber);
+    for (const Repeat& repeat : repeats) signals.addDuplicate(repeat.row, repeat.earlierRow);
 }
 
 std::optional<MedianAndPercentile> outlierBoundsOf(std::vector<double>& magnitudes) {

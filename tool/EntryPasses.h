@@ -27,10 +27,10 @@ struct MainPass {
     std::vector<double> testedMagnitudes() const;
 };
 
-// A row whose duplicate key an earlier row had, and that row's number.
+// A row whose duplicate key an earlier row had, and that row.
 struct Repeat {
     std::uint32_t row;
-    int earlierRowNumber;
+    std::uint32_t earlierRow;
 };
 
 // Round amounts, amounts just below the limit, weekend postings and sensitive wording.

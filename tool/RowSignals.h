@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "tool/EntrySignals.h"
@@ -13,20 +14,21 @@ class RowSignals {
 public:
     enum Pass : std::uint8_t { mainTests, outliers, posters, passCount };
 
-    explicit RowSignals(std::size_t rowCount) : signals_(rowCount, 0), firstPass_(rowCount, 0) {}
+    explicit RowSignals(std::size_t rowCount)
+        : signals_(rowCount, 0), firstPass_(rowCount, 0), duplicateOf_(rowCount, kNoRow) {}
 
     void add(std::size_t row, Signal signal, Pass pass) {
         if (signals_[row] == 0) firstPass_[row] = pass;
         signals_[row] |= signal;
     }
-    void addDuplicate(std::size_t row, int earlierRowNumber) {
+    void addDuplicate(std::size_t row, std::uint32_t earlierRow) {
         add(row, duplicateEntry, mainTests);
-        duplicateOf_[static_cast<std::uint32_t>(row)] = earlierRowNumber;
+        duplicateOf_[row] = earlierRow;
     }
     std::uint8_t of(std::size_t row) const { return signals_[row]; }
-    int duplicateOf(std::size_t row) const {
-        const auto found = duplicateOf_.find(static_cast<std::uint32_t>(row));
-        return found == duplicateOf_.end() ? 0 : found->second;
+    // The earlier row that `row` repeats, if it is a duplicate.
+    std::optional<std::uint32_t> duplicateOf(std::size_t row) const {
+        return duplicateOf_[row] == kNoRow ? std::nullopt : std::optional<std::uint32_t>(duplicateOf_[row]);
     }
     std::vector<std::uint32_t> flaggedOrder() const {
         std::vector<std::uint32_t> order;
@@ -37,7 +39,9 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
+
     std::vector<std::uint8_t> signals_;
     std::vector<std::uint8_t> firstPass_;
-    std::unordered_map<std::uint32_t, int> duplicateOf_;  // row -> row number of the earlier entry
+    std::vector<std::uint32_t> duplicateOf_;  // per row: the row it repeats, or kNoRow
 };

@@ -1,6 +1,7 @@
 #include "core/results/AnalysisResult.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -22,6 +23,15 @@ std::string_view toneName(Tone tone) {
     case Tone::bad: return "bad";
     }
     return "neutral";
+}
+
+std::vector<std::size_t> FindingRows::rows() const {
+    std::vector<std::size_t> merged;
+    const std::vector<std::size_t> none;
+    const std::vector<std::size_t>& entry = entryRows ? *entryRows : none;
+    merged.reserve(entry.size() + extraRows.size());
+    std::set_union(entry.begin(), entry.end(), extraRows.begin(), extraRows.end(), std::back_inserter(merged));
+    return merged;
 }
 
 ResultTable::ResultTable(std::string title, std::vector<std::string> columns, bool graded,
@@ -57,14 +67,6 @@ std::string_view ResultTable::cell(std::size_t row, std::size_t column) const {
     const std::size_t index = row * columns_.size() + column;
     const std::size_t begin = index == 0 ? 0 : cellEnds_[index - 1];
     return std::string_view(text_).substr(begin, cellEnds_[index] - begin);
-}
-
-std::vector<std::string> ResultTable::rowTexts(std::size_t row) const {
-    std::vector<std::string> texts;
-    texts.reserve(columns_.size());
-    for (std::size_t column = 0; column < columns_.size(); ++column)
-        texts.emplace_back(cell(row, column));
-    return texts;
 }
 
 void ResultTable::reserve(std::size_t rows, std::size_t textBytes) {

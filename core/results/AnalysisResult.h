@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,20 @@ struct Metric {
 };
 
 // The rows of one of the result's tables that a finding is about; no rows means the whole table.
+// An entry of thousands of flagged lines gives as many findings, so they share one list of its rows.
 struct FindingRows {
     std::size_t table = 0;
-    std::vector<std::size_t> rows;  // ascending
+    // The flagged rows of the finding's entry, ascending; the same list for every finding of it.
+    std::shared_ptr<const std::vector<std::size_t>> entryRows;
+    // Rows besides the entry's, ascending: the row itself when no other flagged row has its entry
+    // number (or it has none), the row that a duplicate repeats.
+    std::vector<std::size_t> extraRows;
+
+    bool isWholeTable() const { return rowCount() == 0; }
+    // The number of rows; the two lists never share one.
+    std::size_t rowCount() const { return (entryRows ? entryRows->size() : 0) + extraRows.size(); }
+    // Both lists merged, ascending, each row once.
+    std::vector<std::size_t> rows() const;
 };
 
 struct Finding {
@@ -60,9 +72,6 @@ public:
     const std::vector<std::string>& columns() const { return columns_; }
     std::size_t rowCount() const { return columns_.empty() ? 0 : cellEnds_.size() / columns_.size(); }
     std::string_view cell(std::size_t row, std::size_t column) const;
-    std::vector<std::string> rowTexts(std::size_t row) const;
-    // The bytes of all cells together, for sizing what is written from them.
-    std::size_t textBytes() const { return text_.size(); }
     // One entry per row when present; the view tints a row by it.
     const std::optional<std::vector<std::optional<Severity>>>& rowSeverities() const {
         return rowSeverities_;

@@ -16,7 +16,7 @@ bool needsQuotes(std::string_view text) {
 }
 
 // The apostrophe goes inside the quotes: '-1,5 is written as "'-1,5".
-void appendField(std::string& out, std::string_view text) {
+void appendField(TextSink& out, std::string_view text) {
     const bool quoted = needsQuotes(text);
     if (quoted) out.push_back('"');
     if (startsLikeFormula(text)) out.push_back('\'');
@@ -25,21 +25,12 @@ void appendField(std::string& out, std::string_view text) {
         return;
     }
     for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
-        out.append(text.substr(0, quote + 1)).push_back('"');
+        out.append(text.substr(0, quote + 1));
+        out.push_back('"');
         text.remove_prefix(quote + 1);
     }
-    out.append(text).push_back('"');
-}
-
-// At most: every cell quoted, with an apostrophe and each byte doubled, a separator after it and
-// a line end after each row. Pages reserved but never written cost nothing.
-std::size_t csvTextBound(const ResultTable& table) {
-    constexpr std::size_t kCellOverhead = 4;  // two quotes, an apostrophe, a separator
-    constexpr std::size_t kLineEnd = 2;
-    std::size_t bound = (table.rowCount() + 1) * kLineEnd + 2 * table.textBytes() +
-                        table.rowCount() * table.columns().size() * kCellOverhead;
-    for (const auto& column : table.columns()) bound += 2 * column.size() + kCellOverhead;
-    return bound;
+    out.append(text);
+    out.push_back('"');
 }
 
 std::string slugOf(std::string_view title) {
@@ -59,23 +50,20 @@ std::string slugOf(std::string_view title) {
 
 }  // namespace
 
-std::string csvText(const ResultTable& table) {
-    std::string out;
-    out.reserve(csvTextBound(table));
+void writeCsv(const ResultTable& table, TextSink& out) {
     const auto& columns = table.columns();
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) out.push_back(',');
         appendField(out, columns[c]);
     }
-    out += "\r\n";
+    out.append("\r\n");
     for (std::size_t r = 0; r < table.rowCount(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0) out.push_back(',');
             appendField(out, table.cell(r, c));
         }
-        out += "\r\n";
+        out.append("\r\n");
     }
-    return out;
 }
 
 std::string csvFileName(std::string_view toolId, std::string_view tableTitle) {

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "core/results/AnalysisResult.h"
+#include "core/results/TextSink.h"
 
 // UTF-8 without a byte-order mark, CR LF after every line, every row; formula starts are
 // neutralised with a leading apostrophe.
-std::string csvText(const ResultTable& table);
+void writeCsv(const ResultTable& table, TextSink& out);
 // "<tool id>-<slug of the title>.csv", e.g. ledgerlint-flagged-entries.csv.
 std::string csvFileName(std::string_view toolId, std::string_view tableTitle);
 // "Flagged entries saved."

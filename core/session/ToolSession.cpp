@@ -216,7 +216,7 @@ void ToolSession::focusFinding(std::size_t findingIndex) {
         tableSort_.reset();
     }
     search_.clear();
-    focusedFinding_ = rows->rows.empty() ? std::nullopt : std::optional<std::size_t>(findingIndex);
+    focusedFinding_ = rows->isWholeTable() ? std::nullopt : std::optional<std::size_t>(findingIndex);
     emit changed();
 }
 

@@ -67,6 +67,10 @@ std::size_t firstMalformedOffset(std::string_view text) {
 
 bool isValidUtf8(std::string_view text) { return firstMalformedOffset(text) == text.size(); }
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t offset, std::size_t& illFormedLength) {
+    return sequenceLengthAt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), offset, illFormedLength);
+}
+
 std::string repairUtf8(std::string bytes) {
     const std::size_t firstBad = firstMalformedOffset(bytes);
     if (firstBad == bytes.size()) return bytes;

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,21 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// Each file of `dir` by name, with the report's date left out, so that sets made on different
+// days compare equal.
+inline std::map<std::string, std::string> filesOf(const std::filesystem::path& dir) {
+    constexpr std::string_view kDatePrefix = "Generated ";
+    constexpr std::size_t kDateLength = 10;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string bytes = readFileBytes(entry.path());
+        if (const auto date = bytes.find(kDatePrefix); date != std::string::npos)
+            bytes.erase(date + kDatePrefix.size(), kDateLength);
+        files[entry.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
 
 inline std::string manyRows(int rows) {
     std::string text = "amount\n";

@@ -1,6 +1,9 @@
 // ledgerlint-cli end to end: the real binary, its exit status, its output and the files it writes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +12,7 @@
 #include "cli/CliFixture.h"
 #include "core/import/CraftedZip.h"
 #include "core/platform/Utf8Path.h"
-#include "core/results/CsvExport.h"
+#include "core/results/CollectedText.h"
 #include "core/text/Utf8Repair.h"
 #include "tool/TestJournal.h"
 
@@ -41,6 +44,38 @@ TEST_F(CliTest, AFailedWriteLeavesThePreviousSetOfOutputsAsItWas) {
     EXPECT_EQ(readFileBytes(out / "ledgerlint-flagged-entries.csv"), "old flagged");
     EXPECT_EQ(readFileBytes(out / "ledgerlint-benford-first-digit.csv"), "old benford");
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+}
+
+// A fault once mended: runs writing one folder at once renamed their files into place in turns,
+// so the folder could hold one run's CSV files beside another's report (36 mixed sets in 300
+// rounds of three runs).
+TEST_F(CliTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
+    constexpr int kRounds = 40;
+    const std::vector<std::string> limits = {"5000", "10000", "20000"};
+    std::vector<std::map<std::string, std::string>> sets;
+    for (const auto& limit : limits) {
+        const fs::path alone = dir_ / ("alone-" + limit);
+        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--out", utf8FromPath(alone)}).exitCode, 0);
+        sets.push_back(filesOf(alone));
+    }
+    const fs::path out = dir_ / "shared";
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> exitCodes(limits.size(), -1);
+        std::vector<std::thread> runs;
+        for (std::size_t i = 0; i < limits.size(); ++i) {
+            runs.emplace_back([&, i] {
+                const std::string name = "run" + std::to_string(i);
+                exitCodes[i] = runChildProcess(LEDGERLINT_CLI_PATH,
+                                               {"--sample", "--threshold", limits[i], "--out", utf8FromPath(out)},
+                                               dir_ / (name + ".out"), dir_ / (name + ".err"));
+            });
+        }
+        for (auto& thread : runs) thread.join();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            EXPECT_EQ(exitCodes[i], 0) << readFileBytes(dir_ / ("run" + std::to_string(i) + ".err"));
+        EXPECT_TRUE(std::find(sets.begin(), sets.end(), filesOf(out)) != sets.end());
+    }
 }
 
 TEST_F(CliTest, FailuresPrintTheSystemsSentenceAndWriteNothing) {
@@ -198,4 +233,53 @@ TEST_F(CliTest, LoneSurrogatesInAUtf16FileLeaveEveryOutputValidUtf8) {
     const std::string flagged = readFileBytes(dir_ / "out" / "ledgerlint-flagged-entries.csv");
     EXPECT_NE(flagged.find("JE\xEF\xBF\xBD"), std::string::npos) << flagged;
     EXPECT_NE(flagged.find("plug a\xEF\xBF\xBD" "b"), std::string::npos) << flagged;
+}
+
+// A fault once mended: right-to-left overrides and isolates from the file reached the terminal and
+// the JSON as they were, so that a line read turned around (an entry "JE-7" RLO "1" shows as
+// "JE-1" followed by "7", reversed).
+TEST_F(CliTest, BidiControlsFromTheFileReachTheTerminalAndTheJsonEscaped) {
+    const std::string rlo = "\xE2\x80\xAE";  // U+202E
+    const std::string lri = "\xE2\x81\xA6";  // U+2066
+    const std::string pdi = "\xE2\x81\xA9";  // U+2069
+    const std::string id = "JE-7" + rlo + "1";
+    const std::string memo = "plug " + lri + "x" + pdi;
+    const std::string user = "clerk" + rlo;
+    const auto inlineCell = [](const std::string& ref, const std::string& text) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    const std::string rows = "<row r=\"1\">" + inlineCell("A1", "id") + inlineCell("B1", "amount") +
+                             inlineCell("C1", "description") + inlineCell("D1", "user") + "</row><row r=\"2\">" +
+                             inlineCell("A2", id) + "<c r=\"B2\"><v>5000</v></c>" + inlineCell("C2", memo) +
+                             inlineCell("D2", user) + "</row>";
+    const std::string workbook = crafted::zipBytes({
+        crafted::stored("xl/workbook.xml",
+                        crafted::workbookXml("<sheet name=\"Ledger" + rlo + "\" sheetId=\"1\" r:id=\"rId1\"/>")),
+        crafted::stored("xl/_rels/workbook.xml.rels",
+                        crafted::relationshipsXml(
+                            "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>")),
+        crafted::stored("xl/worksheets/sheet1.xml", crafted::worksheetXml(rows)),
+    });
+    const std::string input = utf8FromPath(writeInput("gl" + lri + ".xlsx", workbook));
+    const std::vector<std::string> controls = {rlo, lri, pdi};
+
+    const CliRun text = this->run({input});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("gl\\u2066.xlsx (sheet \"Ledger\\u202e\")"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("[medium] JE-7\\u202e1: 2 risk signals"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Sensitive wording: \"plug \\u2066x\\u2069\""), std::string::npos) << text.out;
+    for (const auto& control : controls) EXPECT_EQ(text.out.find(control), std::string::npos);
+
+    const CliRun json = this->run({input, "--json"});
+    const CliRun dump = this->run({input, "--dump-table"});
+    for (const CliRun* printed : {&json, &dump}) {
+        ASSERT_EQ(printed->exitCode, 0) << printed->err;
+        EXPECT_NE(printed->out.find("JE-7\\u202e1"), std::string::npos);
+        for (const auto& control : controls) EXPECT_EQ(printed->out.find(control), std::string::npos);
+    }
+    EXPECT_EQ(nlohmann::json::parse(json.out)["tables"][0]["rows"][0][1], id);
+    const auto table = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(table["fileName"], "gl" + lri + ".xlsx");
+    EXPECT_EQ(table["sheetName"], "Ledger" + rlo);
+    EXPECT_EQ(table["rows"][0]["values"], (nlohmann::json{id, "5000", memo, user}));
 }

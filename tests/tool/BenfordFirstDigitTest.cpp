@@ -11,7 +11,7 @@ TEST(BenfordFirstDigit, TheSampleCountsFourteenAmounts) {
     ASSERT_EQ(table.rowCount(), 9u);
     const char* counts[] = {"3", "4", "0", "1", "2", "1", "1", "0", "2"};
     for (std::size_t r = 0; r < 9; ++r) EXPECT_EQ(table.cell(r, 1), counts[r]);
-    EXPECT_EQ(table.rowTexts(0), (std::vector<std::string>{"1", "3", "21.4%", "30.1%", "-8.7%"}));
+    EXPECT_EQ(rowTexts(table, 0), (std::vector<std::string>{"1", "3", "21.4%", "30.1%", "-8.7%"}));
     EXPECT_FALSE(table.rowSeverities().has_value());
 }
 
@@ -38,7 +38,7 @@ TEST(BenfordFirstDigit, ItsFindingLeadsToTheWholeTable) {
     ASSERT_EQ(benford.title, "Amounts do not follow Benford's law");
     ASSERT_TRUE(benford.rows.has_value());
     EXPECT_EQ(benford.rows->table, 1u);
-    EXPECT_TRUE(benford.rows->rows.empty());
+    EXPECT_TRUE(benford.rows->isWholeTable());
 }
 
 TEST(BenfordFirstDigit, NoAmountsIsNonconformityWithoutAFinding) {
@@ -47,8 +47,8 @@ TEST(BenfordFirstDigit, NoAmountsIsNonconformityWithoutAFinding) {
     EXPECT_DOUBLE_EQ(outcome.meanAbsoluteDeviation, 1.0 / 9);
     EXPECT_EQ(outcome.conformity, "nonconformity");
     EXPECT_FALSE(outcome.finding.has_value());
-    EXPECT_EQ(outcome.table.rowTexts(0), (std::vector<std::string>{"1", "0", "0.0%", "30.1%", "-30.1%"}));
-    EXPECT_EQ(outcome.table.rowTexts(8), (std::vector<std::string>{"9", "0", "0.0%", "4.6%", "-4.6%"}));
+    EXPECT_EQ(rowTexts(outcome.table, 0), (std::vector<std::string>{"1", "0", "0.0%", "30.1%", "-30.1%"}));
+    EXPECT_EQ(rowTexts(outcome.table, 8), (std::vector<std::string>{"9", "0", "0.0%", "4.6%", "-4.6%"}));
 }
 
 TEST(BenfordFirstDigit, AFindingNeedsOneHundredAmounts) {

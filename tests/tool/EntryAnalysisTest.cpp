@@ -74,8 +74,8 @@ TEST(EntryTests, TheSampleGivesItsNineFlaggedRowsInOrder) {
         EXPECT_EQ(table.cell(r, 6), expected[r].signals);
         EXPECT_EQ((*table.rowSeverities())[r], expected[r].grade);
     }
-    EXPECT_EQ(table.rowTexts(6), (std::vector<std::string>{"12", "JE-1011", "2026-10-25", "6800 Misc",
-                                                          "-25000.00", "admin", table.rowTexts(6)[6]}));
+    EXPECT_EQ(rowTexts(table, 6), (std::vector<std::string>{"12", "JE-1011", "2026-10-25", "6800 Misc",
+                                                          "-25000.00", "admin", rowTexts(table, 6)[6]}));
 }
 
 TEST(EntryTests, TheSampleGivesItsFindingsMetricsAndSummary) {
@@ -262,12 +262,12 @@ TEST(EntryTests, ALargeJournalGivesTheSameSignalsInRowOrder) {
     const AnalysisResult result = analyzeCsv(csv, {{"threshold", "0"}});
     const ResultTable& table = flaggedTable(result);
     ASSERT_EQ(table.rowCount(), 3u);
-    EXPECT_EQ(table.rowTexts(0)[0], "12");
-    EXPECT_EQ(table.rowTexts(0)[6], "Round amount");
-    EXPECT_EQ(table.rowTexts(1)[0], std::to_string(rows / 2 + 2));
-    EXPECT_EQ(table.rowTexts(1)[6], "Sensitive wording: \"plug\"");
-    EXPECT_EQ(table.rowTexts(2)[0], std::to_string(rows - 10 + 2));
-    EXPECT_EQ(table.rowTexts(2)[6], "Round amount; Same account, amount and text as row 12");
+    EXPECT_EQ(rowTexts(table, 0)[0], "12");
+    EXPECT_EQ(rowTexts(table, 0)[6], "Round amount");
+    EXPECT_EQ(rowTexts(table, 1)[0], std::to_string(rows / 2 + 2));
+    EXPECT_EQ(rowTexts(table, 1)[6], "Sensitive wording: \"plug\"");
+    EXPECT_EQ(rowTexts(table, 2)[0], std::to_string(rows - 10 + 2));
+    EXPECT_EQ(rowTexts(table, 2)[6], "Round amount; Same account, amount and text as row 12");
     EXPECT_EQ(result.metrics[0].value, std::to_string(rows));
 }
 
@@ -292,7 +292,7 @@ TEST(EntryTests, FindingsLeadToTheirEntrysRowsAndTheRowTheyRepeat) {
     for (const Finding& finding : result.findings) {
         ASSERT_TRUE(finding.rows.has_value()) << finding.title;
         EXPECT_EQ(finding.rows->table, 0u);
-        rowsByTitle[finding.title] = finding.rows->rows;
+        rowsByTitle[finding.title] = finding.rows->rows();
     }
     const auto sorted = [](std::vector<std::size_t> rows) {
         std::sort(rows.begin(), rows.end());
@@ -304,12 +304,33 @@ TEST(EntryTests, FindingsLeadToTheirEntrysRowsAndTheRowTheyRepeat) {
     EXPECT_EQ(rowsByTitle.at("E: 2 risk signals"), std::vector<std::size_t>{positionOf(8)});
 }
 
+// A fault once mended: each finding held its own copy of its entry's rows, so an entry of n
+// flagged lines cost n * n row numbers (1.7 GiB for 15,000 lines).
+TEST(EntryTests, TheFindingsOfOneEntryShareOneListOfItsRows) {
+    std::string csv = "entry,amount,date,description\n";
+    for (int line = 0; line < 4; ++line) csv += "JE-1," + std::to_string(101 + line) + ",2026-10-03,plug\n";
+    csv += "JE-2,101,2026-10-03,plug\n";  // repeats the first line of JE-1
+    const AnalysisResult result = analyzeCsv(csv);
+    ASSERT_EQ(result.findings.size(), 5u);
+    // The repeat has three signals (weekend, wording, duplicate) and sorts first.
+    EXPECT_EQ(result.findings[0].title, "JE-2: 3 risk signals");
+    EXPECT_EQ(result.findings[0].rows->rows(), (std::vector<std::size_t>{0, 4}));
+    EXPECT_EQ(result.findings[0].rows->rowCount(), 2u);
+    const std::vector<std::size_t>* shared = result.findings[1].rows->entryRows.get();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(*shared, (std::vector<std::size_t>{0, 1, 2, 3}));
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(result.findings[i].rows->entryRows.get(), shared);
+        EXPECT_TRUE(result.findings[i].rows->extraRows.empty());
+    }
+}
+
 TEST(EntryTests, EntriesWithoutNumbersLeadToTheirOwnRow) {
     const AnalysisResult result = analyzeCsv("amount,date,entry\n5000,2026-10-04,\n5000,2026-10-04,\n");
     // Row 3 (high: round, weekend, duplicate) comes first, then row 2 (medium).
     ASSERT_EQ(result.findings.size(), 2u);
-    EXPECT_EQ(result.findings[0].rows->rows, (std::vector<std::size_t>{0, 1}));
-    EXPECT_EQ(result.findings[1].rows->rows, std::vector<std::size_t>{0});
+    EXPECT_EQ(result.findings[0].rows->rows(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(result.findings[1].rows->rows(), std::vector<std::size_t>{0});
 }
 
 TEST(EntryTests, TheFlaggedTableCarriesRowNumbersAndAmountsAsNumbers) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/import/CsvReader.h"
 #include "core/session/ColumnMapping.h"
@@ -23,6 +24,13 @@ inline AnalysisResult analyzeCsv(const std::string& csv, ValuesById overrides = 
     ValuesById values = mappedValues(tables);
     for (auto& [key, value] : overrides) values[key] = value;
     return ledgerlintTool().analyze(tables, values);
+}
+
+// One row of a result table, a text per column.
+inline std::vector<std::string> rowTexts(const ResultTable& table, std::size_t row) {
+    std::vector<std::string> texts;
+    for (std::size_t column = 0; column < table.columns().size(); ++column) texts.emplace_back(table.cell(row, column));
+    return texts;
 }
 
 inline AnalysisResult sampleResult() {

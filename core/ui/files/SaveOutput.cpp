@@ -24,28 +24,29 @@ QString writeFailedMessage(const QString& fileName) {
 }
 
 // QSaveFile writes beside the target and renames on commit: a failed write never leaves a
-// truncated file in place of the old one.
-bool writeAtomically(const QString& path, const std::string& text) {
+// truncated file in place of the old one. The text goes to the file as it is made.
+bool writeAtomically(const QString& path, const std::function<void(TextSink&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
+    TextSink sink([&](std::string_view bytes) {
+        const auto size = static_cast<qint64>(bytes.size());
+        if (file.write(bytes.data(), size) != size) file.cancelWriting();
+    });
+    write(sink);
+    sink.flush();
     return file.commit();
 }
 
 }  // namespace
 
-void saveOutputFile(QWidget* view, const QString& proposedName, std::function<std::string()> makeText,
+void saveOutputFile(QWidget* view, const QString& proposedName, std::function<void(TextSink&)> write,
                     const QString& savedMessage) {
     const QPointer<QWidget> guard(view);
     const QString path = FileDialog::instance().getSaveFileName(view, translate("Save File"), proposedName);
     if (path.isEmpty() || !guard) return;
 
     runInBackground(
-        view, [path, makeText = std::move(makeText)] { return writeAtomically(path, makeText()); },
+        view, [path, write = std::move(write)] { return writeAtomically(path, write); },
         [view, path, savedMessage](BackgroundOutcome<bool> outcome) {
             bool written = false;
             try {
@@ -73,11 +74,13 @@ void exportCsv(QWidget* view, const ToolDefinition& tool, std::shared_ptr<const 
     const ResultTable& table = result->tables.at(tableIndex);
     saveOutputFile(
         view, toQString(csvFileName(tool.id, table.title())),
-        [result, tableIndex] { return csvText(result->tables[tableIndex]); }, toQString(csvSavedMessage(table.title())));
+        [result, tableIndex](TextSink& out) { writeCsv(result->tables[tableIndex], out); },
+        toQString(csvSavedMessage(table.title())));
 }
 
 void saveReport(QWidget* view, const ToolDefinition& tool, std::shared_ptr<const AnalysisResult> result) {
     saveOutputFile(
-        view, toQString(reportFileName(tool.id)), [result, title = tool.title] { return reportHtml(*result, title); },
+        view, toQString(reportFileName(tool.id)),
+        [result, title = tool.title](TextSink& out) { writeReport(*result, title, out); },
         toQString(kReportSavedMessage));
 }

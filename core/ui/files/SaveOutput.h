@@ -11,13 +11,14 @@
 #include <QString>
 
 #include "core/results/AnalysisResult.h"
+#include "core/results/TextSink.h"
 
 class QWidget;
 struct ToolDefinition;
 
-// `makeText` runs on the worker, so large exports leave the window responsive. The notice is
-// shown only while `view` is still on screen.
-void saveOutputFile(QWidget* view, const QString& proposedName, std::function<std::string()> makeText,
+// `write` runs on the worker, so large exports leave the window responsive, and its text goes to
+// the file as it is made. The notice is shown only while `view` is still on screen.
+void saveOutputFile(QWidget* view, const QString& proposedName, std::function<void(TextSink&)> write,
                     const QString& savedMessage);
 
 // One result table as CSV.

@@ -75,7 +75,7 @@ void scrollResultsToEnd(QWidget& frame) {
 std::optional<std::size_t> findingWithSeveralRows(const AnalysisResult& result) {
     for (std::size_t index = 0; index < result.findings.size(); ++index) {
         const auto& rows = result.findings[index].rows;
-        if (rows && rows->rows.size() > 1) return index;
+        if (rows && rows->rowCount() > 1) return index;
     }
     return std::nullopt;
 }

@@ -104,9 +104,10 @@ MatchingRows matchingRows(const ResultTable& table, const std::string& search, c
     return matching;
 }
 
-const std::vector<std::size_t>* focusedRows(const AnalysisResult& result, std::size_t tableIndex,
-                                            const std::optional<std::size_t>& focusedFinding) {
-    if (!focusedFinding || *focusedFinding >= result.findings.size()) return nullptr;
+std::optional<std::vector<std::size_t>> focusedRows(const AnalysisResult& result, std::size_t tableIndex,
+                                                   const std::optional<std::size_t>& focusedFinding) {
+    if (!focusedFinding || *focusedFinding >= result.findings.size()) return std::nullopt;
     const std::optional<FindingRows>& rows = result.findings[*focusedFinding].rows;
-    return rows && rows->table == tableIndex && !rows->rows.empty() ? &rows->rows : nullptr;
+    if (!rows || rows->table != tableIndex || rows->isWholeTable()) return std::nullopt;
+    return rows->rows();
 }

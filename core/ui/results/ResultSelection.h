@@ -35,6 +35,6 @@ MatchingRows matchingRows(const ResultTable& table, const std::string& search,
                           const std::optional<TableSort>& sort = std::nullopt,
                           const std::vector<std::size_t>* only = nullptr);
 
-// The rows the session's finding leads to in the selected table; null when none is focused.
-const std::vector<std::size_t>* focusedRows(const AnalysisResult& result, std::size_t tableIndex,
-                                            const std::optional<std::size_t>& focusedFinding);
+// The rows the session's finding leads to in the selected table; none when none is focused.
+std::optional<std::vector<std::size_t>> focusedRows(const AnalysisResult& result, std::size_t tableIndex,
+                                                   const std::optional<std::size_t>& focusedFinding);

@@ -92,8 +92,8 @@ void TableSection::refresh() {
     const QString search = toQString(session_.search());
     if (search_->text() != search) search_->setText(search);
 
-    const std::vector<std::size_t>* focused = focusedRows(*result, *selected, session_.focusedFinding());
-    focusBar_->setVisible(focused != nullptr);
+    const std::optional<std::vector<std::size_t>> focused = focusedRows(*result, *selected, session_.focusedFinding());
+    focusBar_->setVisible(focused.has_value());
     if (focused) {
         focusText_->setText(translate("Showing the rows of {finding}.")
                                 .replace(QStringLiteral("{finding}"),
@@ -110,7 +110,7 @@ void TableSection::refresh() {
     shownSearch_ = session_.search();
     shownSort_ = session_.tableSort();
     shownFocus_ = session_.focusedFinding();
-    MatchingRows matching = matchingRows(table, session_.search(), session_.tableSort(), focused);
+    MatchingRows matching = matchingRows(table, session_.search(), session_.tableSort(), focused ? &*focused : nullptr);
     table_->setAccessibleName(toQString(table.title()));
     table_->show(result, *selected, std::move(matching.shown));
     note_->setVisible(matching.total > kMaxShownRows);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/results/CollectedText.h"
 #include "tool/TestJournal.h"
 
 TEST(CsvExport, TheSampleFlaggedEntriesFileLineByLine) {
@@ -55,4 +56,13 @@ TEST(CsvExport, FileNamesSlugTheTitle) {
     EXPECT_EQ(csvFileName("ledgerlint", "  Top 10: Posters (all)! "), "ledgerlint-top-10-posters-all.csv");
     EXPECT_EQ(csvFileName("ledgerlint", "\xC3\xA9\xC3\xA9 / !!"), "ledgerlint-.csv");
     EXPECT_EQ(csvSavedMessage("Flagged entries"), "Flagged entries saved.");
+}
+
+TEST(CsvExport, TheBytesDoNotDependOnHowTheyAreHandedOn) {
+    const AnalysisResult result = sampleResult();
+    const ResultTable& flagged = result.tables.at(0);
+    for (const std::size_t chunkBytes : {0, 1, 7, 4096}) {
+        SCOPED_TRACE(chunkBytes);
+        EXPECT_EQ(collectedText([&](TextSink& out) { writeCsv(flagged, out); }, chunkBytes), csvText(flagged));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/results/CollectedText.h"
 #include "tool/TestJournal.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(HtmlReport, TheSampleRunReadsAsAReport) {
                         "<div class=\"m\"><div class=\"c\">Entries tested<b>14</b></div>"),
               std::string::npos);
     EXPECT_EQ(occurrences(html, "<div class=\"c\">"), 4u);
-    EXPECT_NE(html.find("<div class=\"c\">Benford<b>n&#47;a (&lt;100)</b></div></div><p>9 of 14 entries"),
+    EXPECT_NE(html.find("<div class=\"c\">Benford<b>n/a (&lt;100)</b></div></div><p>9 of 14 entries"),
               std::string::npos);
     EXPECT_NE(html.find("<h2>Findings (5)</h2><table><tr><th>Severity</th><th>Finding</th><th>Detail</th>"
                         "<th>Amount</th></tr><tr><td class=\"high\">high</td><td>JE-1008: 4 risk signals</td>"),
@@ -47,12 +48,12 @@ TEST(HtmlReport, TheSampleRunReadsAsAReport) {
 
 TEST(HtmlReport, EscapesEveryTextFromTheResult) {
     EXPECT_EQ(escapeHtml("<script>alert('x&y')</script> \"04/10/2026\""),
-              "&lt;script&gt;alert(&#39;x&amp;y&#39;)&lt;&#47;script&gt; &quot;04&#47;10&#47;2026&quot;");
+              "&lt;script&gt;alert(&#39;x&amp;y&#39;)&lt;/script&gt; &quot;04/10/2026&quot;");
     const AnalysisResult result =
         analyzeCsv("amount,description\n5000,<script>alert(1)</script> plug\n");
     const std::string html = reportHtml(result, "Ledgerlint", kReportDate, "example.org");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
-    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;&#47;script&gt; plug"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; plug"), std::string::npos);
 }
 
 TEST(HtmlReport, ShowsTheFirstTwoThousandRowsOfALargeTable) {
@@ -67,4 +68,27 @@ TEST(HtmlReport, ShowsTheFirstTwoThousandRowsOfALargeTable) {
               std::string::npos);
     EXPECT_EQ(html.find("<td>2000</td>"), std::string::npos);
     EXPECT_EQ(html.find("Findings"), std::string::npos);  // no findings, no findings table
+}
+
+// A fault once mended: each "/" became the five bytes "&#47;" in the report, and a description of
+// slashes flagged twice (finding and table) made the report ten times its size.
+TEST(HtmlReport, ASlashIsWrittenAsItIs) {
+    const std::string slashes(1000, '/');
+    const AnalysisResult result = analyzeCsv("amount,description\n5000,plug " + slashes + "\n");
+    const std::string html = reportHtml(result, "Ledgerlint", kReportDate, "example.org");
+    EXPECT_EQ(occurrences(html, "Sensitive wording: &quot;plug " + slashes + "&quot;"), 2u);
+    EXPECT_EQ(html.find("&#47;"), std::string::npos);
+}
+
+TEST(HtmlReport, TheBytesDoNotDependOnHowTheyAreHandedOn) {
+    const AnalysisResult result = sampleResult();
+    const auto report = [&](std::size_t chunkBytes) {
+        return collectedText(
+            [&](TextSink& out) { writeReport(result, "Ledgerlint", kReportDate, "example.org", out); }, chunkBytes);
+    };
+    const std::string whole = report(1 << 20);
+    for (const std::size_t chunkBytes : {0, 1, 7, 4096}) {
+        SCOPED_TRACE(chunkBytes);
+        EXPECT_EQ(report(chunkBytes), whole);
+    }
 }
