@@ -116,18 +116,16 @@ void Localizer::setLanguage(const QString& code) {
 
 void Localizer::save() {
     saving_ = true;
-    savePending_ = false;
     store_->write(kLanguageKey, currentLanguage_, [this](std::optional<QString> failure) {
         saving_ = false;
         savingFailed_ = failure.has_value();
         emit languageSaved(!failure);
-        if (savePending_) {
-            if (savingFailed_) {
-                savePending_ = false;
-                emit languageSaved(false);
-            } else {
-                save();
-            }
+        if (!savePending_) return;
+        savePending_ = false;
+        if (savingFailed_) {
+            emit languageSaved(false);
+        } else {
+            save();
         }
     });
 }

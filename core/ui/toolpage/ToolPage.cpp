@@ -105,17 +105,16 @@ void ToolPage::setResultsAction(std::function<void()> openResults) {
 void ToolPage::refresh() {
     busyIndicator_->setVisible(session_.busy());
     const bool canRun = session_.canRun() && !session_.busy();
-    if (!canRun && runButton_->hasFocus()) {
-        runButton_->setEnabled(false);
-        focusLeftRun_ = QApplication::focusWidget();
-    } else if (canRun && !runButton_->isEnabled()) {
-        runButton_->setEnabled(true);
+    const bool hadFocus = runButton_->hasFocus();
+    const bool wasEnabled = runButton_->isEnabled();
+    runButton_->setEnabled(canRun);
+    if (hadFocus && !canRun) focusLeftRun_ = QApplication::focusWidget();
+    if (canRun && !wasEnabled) {
         // Back from wherever Qt put the focus while the button could not hold it, unless the
         // user has moved it since.
         if (focusLeftRun_ && focusLeftRun_ == QApplication::focusWidget()) runButton_->setFocus(Qt::OtherFocusReason);
         focusLeftRun_ = nullptr;
     }
-    runButton_->setEnabled(canRun);
     resultsButton_->setVisible(openResults_ && session_.result());
 
     std::vector<QWidget*> chain;
