@@ -15,6 +15,7 @@ struct CliArguments {
     std::optional<std::string> outDir;
     bool json = false;
     bool dumpTable = false;
+    bool allRows = false;  // past the 20 MB and 200,000-row limits
     bool help = false;
     bool version = false;
 };

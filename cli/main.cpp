@@ -76,8 +76,10 @@ int run(const CliArguments& args) {
         tables = readSampleTables(tool);
     } else {
         const fs::path path = pathFromUtf8(*args.file);
+        const ReadScope scope = args.allRows ? ReadScope::wholePopulation : ReadScope::withinLimits;
         tables[slotId] = std::make_shared<const SourceTable>(
-            readSourceTable(readChosenFile(path), utf8FromPath(path.filename()), kIntakeMaxBytes));
+            readSourceTable(readChosenFile(path, byteLimitOf(scope, kIntakeMaxBytes)), utf8FromPath(path.filename()),
+                            kIntakeMaxBytes, scope));
     }
     const SourceTable& table = *tables.at(slotId);
     if (args.dumpTable) {
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const ImportError& error) {
         std::cerr << terminalSafe(error.what()) << '\n';
+        if (error.isPastWrittenLimits()) std::cerr << "To test all of its rows, add --all-rows.\n";
         return kExitFailed;
     } catch (const AnalysisError& error) {
         std::cerr << terminalSafe(error.what()) << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
 #include "core/text/Utf8Repair.h"
 
@@ -106,14 +107,16 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
     return records;
 }
 
-SourceTable readCsvTable(SharedBytes bytes, std::string fileName) {
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope) {
     SharedBytes decoded = decodeText(std::move(bytes));
     const std::string_view text = decoded.view();
-    TableAssembler assembler;
+    const bool whole = scope == ReadScope::wholePopulation;
+    if (whole && text.size() > kWholePopulationMaxTextBytes) throw ImportError(kTextTooLargeToTestInFull);
+    TableAssembler assembler(scope);
     // Records never outnumber the lines of the text.
     assembler.reserveRecords(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     assembler.adoptSource(std::move(decoded));
-    CsvRecordParser parser(text, detectDelimiter(text));
+    CsvRecordParser parser(text, detectDelimiter(text), whole ? SIZE_MAX : kMaxCsvRecords);
     while (const auto* fields = parser.next()) assembler.addRecord(*fields);
     return assembler.finish(std::move(fileName), std::nullopt);
 }

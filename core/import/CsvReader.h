@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/import/CsvRecordParser.h"
+#include "core/import/ReadScope.h"
 #include "core/import/SourceTable.h"
 #include "core/text/SharedBytes.h"
 
@@ -20,4 +21,4 @@ char detectDelimiter(std::string_view text);
 std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char delimiter);
 
 // The whole reading of a delimited file, as the intake calls it.
-SourceTable readCsvTable(SharedBytes bytes, std::string fileName);
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope = ReadScope::withinLimits);

@@ -19,7 +19,9 @@ inline constexpr std::size_t kMaxCsvFieldsKept = kMaxTableColumns + 1;
 // record is ever lost by them.
 class CsvRecordParser {
 public:
-    CsvRecordParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+    // `maxRecords` data rows at most (the header comes on top); SIZE_MAX for no limit.
+    CsvRecordParser(std::string_view text, char delimiter, std::size_t maxRecords = kMaxCsvRecords)
+        : text_(text), delimiter_(delimiter), maxRecords_(maxRecords) {}
 
     // The untrimmed fields of the next non-blank record (at most kMaxCsvFieldsKept of them), or
     // nullptr after the last one. A field
@@ -46,6 +48,7 @@ private:
 
     std::string_view text_;
     char delimiter_;
+    std::size_t maxRecords_;
     std::size_t pos_ = 0;
     bool textDone_ = false;
     std::size_t recordCount_ = 0;

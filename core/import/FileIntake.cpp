@@ -27,9 +27,19 @@ std::string fileTooLargeMessage(std::size_t maxBytes) {
     return "The file is larger than " + std::to_string(maxBytes / kBytesPerMegabyte) + " MB.";
 }
 
-SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes) {
+ImportError fileTooLarge(std::size_t maxBytes) {
+    if (maxBytes >= kWholePopulationMaxBytes) return ImportError(fileTooLargeMessage(maxBytes));
+    return ImportError::pastWrittenLimits(fileTooLargeMessage(maxBytes));
+}
+
+std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes) {
+    return scope == ReadScope::wholePopulation ? kWholePopulationMaxBytes : maxBytes;
+}
+
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope) {
+    maxBytes = byteLimitOf(scope, maxBytes);
     if (bytes.empty()) throw ImportError(kEmptyFile);
-    if (bytes.size() > maxBytes) throw ImportError(fileTooLargeMessage(maxBytes));
+    if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
 
     // Only the extension is compared, and its letters are ASCII.
     const std::string lowerName = asciiLower(fileName);
@@ -37,8 +47,8 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     const bool looksLikeZip = content.size() >= kMinZipSniffBytes && content[0] == 'P' && content[1] == 'K';
     // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
     if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
-        return readWorkbookTable(content, std::move(fileName));
+        return readWorkbookTable(content, std::move(fileName), scope);
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
-    return readCsvTable(std::move(bytes), std::move(fileName));
+    return readCsvTable(std::move(bytes), std::move(fileName), scope);
 }

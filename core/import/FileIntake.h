@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/import/ImportError.h"
+#include "core/import/ReadScope.h"
 #include "core/text/SharedBytes.h"
 #include "core/import/SourceTable.h"
 
@@ -12,7 +14,12 @@ inline constexpr std::size_t kDefaultMaxBytes = 15728640;  // 15 MiB, when the c
 
 // "The file is larger than 20 MB." for a limit of kIntakeMaxBytes.
 std::string fileTooLargeMessage(std::size_t maxBytes);
+// The refusal of a file larger than `maxBytes`; past the written limits unless nothing can lift it.
+ImportError fileTooLarge(std::size_t maxBytes);
 
 // Fails with ImportError. A file of exactly `maxBytes` passes.
+// The whole population lifts `maxBytes` up to kWholePopulationMaxBytes.
 SourceTable readSourceTable(SharedBytes bytes, std::string fileName,
-                            std::size_t maxBytes = kDefaultMaxBytes);
+                            std::size_t maxBytes = kDefaultMaxBytes, ReadScope scope = ReadScope::withinLimits);
+// The limit of a read in `scope` that would otherwise stop at `maxBytes`.
+std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes);

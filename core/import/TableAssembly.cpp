@@ -78,7 +78,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
         for (const PlacedCell& cell : filled_) headers_[cell.column] = cell.text;
         // Every stored cell but a row's first costs at least a delimiter of the text.
         const std::size_t cellBound = source_.size() + recordsHint_;
-        cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, kMaxTableCells)));
+        cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, maxCells_)));
         rowStarts_.reserve(recordsHint_ + 1);
         rowStarts_.push_back(0);
         return;
@@ -93,7 +93,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
     const std::size_t denseBytes = stored * sizeof(SourceTable::CellSpan);
     const std::size_t sparseBytes = (filled + 1) * sizeof(SourceTable::CellSpan) + filled * sizeof(std::uint16_t);
     const bool sparse = sparseBytes < denseBytes;
-    if (cells_.size() + (sparse ? filled + 1 : stored) > kMaxTableCells) throw ImportError(kTooManyCells);
+    if (cells_.size() + (sparse ? filled + 1 : stored) > maxCells_) throw ImportError(kTooManyCells);
     if (sparse) {
         rowStarts_.back() |= SourceTable::kSparseRowBit;
         cells_.push_back({static_cast<std::uint32_t>(sparseColumns_.size()), 0});
@@ -119,8 +119,8 @@ SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
 }
 
 SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
-    // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
-    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
+    // Readers within the limits stop far below this (64 MiB of workbook text); a table never wraps.
+    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
     const auto offset = static_cast<std::uint32_t>(ownText_.size());
     ownText_.append(value);
     return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};

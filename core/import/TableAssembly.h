@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import/ReadScope.h"
 #include "core/import/SourceTable.h"
 
 // The widest table: as many columns as a spreadsheet program's sheet has (A to XFD). Nothing is
@@ -34,6 +35,8 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers);
 // Builds a table one record at a time, so readers never hold a second copy of the grid.
 class TableAssembler {
 public:
+    explicit TableAssembler(ReadScope scope = ReadScope::withinLimits)
+        : maxCells_(scope == ReadScope::wholePopulation ? kWholePopulationMaxCells : kMaxTableCells) {}
     // Cells that lie inside `text` are kept as references to it, and the table keeps it alive;
     // every other cell is copied into the table's own text.
     void adoptSource(SharedBytes text) { source_ = std::move(text); }
@@ -58,6 +61,7 @@ private:
     SourceTable::CellSpan spanOf(std::string_view value);
     SourceTable::CellSpan ownSpanOf(std::string_view value);
 
+    std::size_t maxCells_;
     std::size_t recordCount_ = 0;
     bool headerTooWide_ = false;
     std::size_t recordsHint_ = 0;

@@ -64,6 +64,7 @@ void ToolSession::startOver() {
     ++resetCount_;
     ++stateVersion_;
     inputs_.clear();
+    allRowsRetry_.reset();
     values_ = defaultValues(tool_);
     result_.reset();
     error_.reset();
@@ -75,6 +76,7 @@ void ToolSession::loadSample() {
     ++resetCount_;
     ++stateVersion_;
     inputs_ = readSampleTables(tool_);
+    allRowsRetry_.reset();
     values_ = mappedDefaults(tool_, inputs_);
     result_.reset();
     error_.reset();
@@ -83,10 +85,20 @@ void ToolSession::loadSample() {
 }
 
 void ToolSession::loadInput(const std::string& slotId, std::string bytes, const std::string& fileName) {
-    loadInput(slotId, ByteSource([bytes = std::move(bytes)]() mutable { return std::move(bytes); }), fileName);
+    // The bytes are handed over once; a second reading, past the limits, has them again.
+    auto shared = std::make_shared<std::string>(std::move(bytes));
+    loadInput(slotId, ByteSource([shared](std::size_t) { return std::optional<std::string>(*shared); }), fileName);
 }
 
-void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName) {
+void ToolSession::testAllRows() {
+    if (!allRowsRetry_) return;
+    RefusedLoad refused = std::move(*allRowsRetry_);
+    loadInput(refused.slotId, std::move(refused.readBytes), refused.fileName, ReadScope::wholePopulation);
+}
+
+void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName,
+                            ReadScope scope) {
+    allRowsRetry_.reset();
     const std::uint64_t ticket = ++loadTickets_[slotId];
     const std::uint64_t resetCount = resetCount_;
     ++pendingTasks_;
@@ -94,25 +106,33 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
 
     runInBackground(
         this,
-        [reader = reader_, readBytes = std::move(readBytes), fileName]() -> std::shared_ptr<const SourceTable> {
-            std::optional<std::string> bytes = readBytes();
+        [reader = reader_, readBytes, fileName, scope]() -> std::shared_ptr<const SourceTable> {
+            std::optional<std::string> bytes = readBytes(byteLimitOf(scope, kIntakeMaxBytes));
             if (!bytes) return nullptr;
-            return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes));
+            return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes, scope));
         },
-        [this, slotId, ticket, resetCount, fileName](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
+        [this, slotId, ticket, resetCount, fileName, scope,
+         readBytes](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
             const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
             std::optional<std::string> failure;
+            bool refusedPastLimits = false;
             if (isCurrent) {
                 failure = failureSentence<ImportError>(
                     [&] {
-                        // A file that could no longer be read changes nothing.
-                        if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
+                        try {
+                            // A file that could no longer be read changes nothing.
+                            if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
+                        } catch (const ImportError& error) {
+                            refusedPastLimits = error.isPastWrittenLimits() && scope == ReadScope::withinLimits;
+                            throw;
+                        }
                     },
                     kReadFailedPrefix);
                 if (failure) {
                     error_ = failure;
                     errorFile_ = fileName;
                 }
+                if (refusedPastLimits) allRowsRetry_ = RefusedLoad{slotId, readBytes, fileName};
             }
             finishTask();
             if (failure) emit problemReported();

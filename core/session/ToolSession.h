@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include "core/import/ReadScope.h"
 #include "core/session/ToolDefinition.h"
 
 // The order the results view shows a table's rows in: by one column, up or down. None is the
@@ -30,8 +31,8 @@ class ToolSession : public QObject {
 
 public:
     // How a chosen file becomes a table; readSourceTable unless a test puts a seam here.
-    using SourceReader =
-        std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes)>;
+    using SourceReader = std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes,
+                                                   ReadScope scope)>;
 
     // `tool` is kept by reference and must outlive the session.
     explicit ToolSession(const ToolDefinition& tool, QObject* parent = nullptr);
@@ -66,10 +67,15 @@ public:
     void loadSample();
     // Reads the file on a worker with the intake limit; returns at once.
     void loadInput(const std::string& slotId, std::string bytes, const std::string& fileName);
-    // Gets a file's bytes on the worker, where `readBytes` runs; none when the file cannot be
-    // read, and the load then changes nothing.
-    using ByteSource = std::function<std::optional<std::string>()>;
-    void loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName);
+    // Gets a file's bytes, at most the given count and one more, on the worker, where `readBytes`
+    // runs; none when the file cannot be read, and the load then changes nothing.
+    using ByteSource = std::function<std::optional<std::string>(std::size_t maxBytes)>;
+    void loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName,
+                   ReadScope scope = ReadScope::withinLimits);
+    // The last load was refused for its size or rows only, so all its rows can be read instead.
+    bool canTestAllRows() const { return allRowsRetry_.has_value(); }
+    // Loads that file again, past the limits.
+    void testAllRows();
     void setValue(const std::string& optionId, const std::string& text);
     // Analyses copies of the tables and values on a worker; returns at once.
     void run();
@@ -114,6 +120,12 @@ private:
     std::string search_;
     std::optional<TableSort> tableSort_;
     std::optional<std::size_t> focusedFinding_;
+    struct RefusedLoad {
+        std::string slotId;
+        ByteSource readBytes;
+        std::string fileName;
+    };
+    std::optional<RefusedLoad> allRowsRetry_;
 
     // A load or run that completes after the state it started from was replaced is dropped:
     // `resetCount_` counts "Start over" and "Sample", `loadTickets_` the loads of each slot, and

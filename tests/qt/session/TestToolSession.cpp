@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
 #include "core/session/AnalysisError.h"
@@ -41,9 +42,9 @@ struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
-        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope) {
             if (fileName == "slow.csv") gate->acquire();
-            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes);
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope);
         };
     }
     void release() const { gate->release(); }
@@ -202,10 +203,10 @@ private slots:
     }
 
     void aFailedLoadShowsItsSentenceAndKeepsTheState() {
-        ToolSession session(ledgerlintTool(), [](std::string bytes, std::string name, std::size_t max) {
+        ToolSession session(ledgerlintTool(), [](std::string bytes, std::string name, std::size_t max, ReadScope scope) {
             if (name == "crash.csv") throw std::length_error("cell arena overflow");
             if (name == "oom.csv") throw std::bad_alloc();
-            return readSourceTable(std::move(bytes), std::move(name), max);
+            return readSourceTable(std::move(bytes), std::move(name), max, scope);
         });
         session.loadSample();
         session.run();
@@ -237,6 +238,28 @@ private slots:
         }
     }
 
+    // Only a refusal for size or rows offers the whole population, and taking it reads every row.
+    void aFileRefusedForItsRowsCanBeTestedInFull() {
+        ToolSession session(ledgerlintTool());
+        session.loadInput("gl", "", "empty.csv");
+        QVERIFY(settle(session));
+        QVERIFY(!session.canTestAllRows());
+
+        std::string journal = "entry,amount\n";
+        for (std::size_t row = 0; row <= kMaxCsvRecords; ++row) journal += "JE-" + std::to_string(row) + ",12.50\n";
+        session.loadInput("gl", journal, "year.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(session.error(), std::optional<std::string>("The file has more than 200000 rows."));
+        QVERIFY(session.canTestAllRows());
+
+        session.testAllRows();
+        QVERIFY(settle(session));
+        QVERIFY(!session.error().has_value());
+        QVERIFY(!session.canTestAllRows());
+        QCOMPARE(session.inputs().at("gl")->rowCount(), kMaxCsvRecords + 1);
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("year.csv"));
+    }
+
     void aFileIsReadOnTheWorkerAndAnUnreadableOneChangesNothing() {
         ToolSession session(ledgerlintTool());
         session.loadSample();
@@ -244,7 +267,7 @@ private slots:
         std::atomic<std::thread::id> readThread;
         session.loadInput(
             "gl",
-            ToolSession::ByteSource([&readThread]() -> std::optional<std::string> {
+            ToolSession::ByteSource([&readThread](std::size_t) -> std::optional<std::string> {
                 readThread = std::this_thread::get_id();
                 return kJournal;
             }),
@@ -254,7 +277,7 @@ private slots:
         QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
 
         QSignalSpy problems(&session, &ToolSession::problemReported);
-        session.loadInput("gl", ToolSession::ByteSource([] { return std::optional<std::string>(); }), "gone.csv");
+        session.loadInput("gl", ToolSession::ByteSource([](std::size_t) { return std::optional<std::string>(); }), "gone.csv");
         QVERIFY(session.busy());
         QVERIFY(settle(session));
         QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));

@@ -18,6 +18,7 @@
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
+#include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
 #include "core/session/ToolSession.h"
@@ -53,9 +54,9 @@ struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
-        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope) {
             if (fileName == "slow.csv") gate->acquire();
-            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes);
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope);
         };
     }
 };
@@ -199,6 +200,7 @@ private slots:
         QVERIFY(child<QLabel>(page, "errorFile")->isVisible());
         QCOMPARE(child<QLabel>(page, "errorFile")->text(), QString("empty.csv"));
         QVERIFY(!child<QLabel>(page, "errorNextStep")->isVisible());
+        QVERIFY(!child<QPushButton>(page, "testAllRowsButton")->isVisible());
         QCOMPARE(child<ElidedLabel>(page, "inputSubtitle")->fullText(), QString("sample-gl.csv · 14 rows"));
         QVERIFY(page->runButton()->isEnabled());
     }
@@ -268,6 +270,38 @@ private slots:
         QVERIFY(!session_->busy());
         QVERIFY(session_->inputs().empty());
         QVERIFY(!child<QWidget>(screen_->page, "errorBanner")->isVisibleTo(screen_->page));
+    }
+
+    // Both refusals a larger journal meets, for its size and for its rows, lead on to all its rows.
+    void aFilePastTheLimitsCanBeTestedInFull() {
+        QByteArray large = "entry,amount,description\n";
+        const QByteArray line = "JE-1,1250.00," + QByteArray(200, 'p') + "\n";
+        while (static_cast<std::size_t>(large.size()) <= kIntakeMaxBytes) large += line;
+        FileDialog::instance().setNextFileName(writeFile(files_, "large.csv", large));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QCOMPARE(screen_->bar->message(), QString("The file is larger than 20 MB."));
+        const QList<QPushButton*> actions = screen_->bar->findChildren<QPushButton*>("transientAction");
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.front()->text(), QString("Test all rows"));
+        QTest::mouseClick(actions.front(), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QCOMPARE(session_->inputs().at("gl")->rowCount(),
+                 static_cast<std::size_t>(large.count('\n') - 1));
+
+        QByteArray manyRows = "entry,amount\n";
+        for (std::size_t row = 0; row <= kMaxCsvRecords; ++row) manyRows += "JE-2,12.50\n";
+        FileDialog::instance().setNextFileName(writeFile(files_, "rows.csv", manyRows));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        const ToolPage* page = screen_->page;
+        QCOMPARE(child<QLabel>(page, "errorText")->text(), QString("The file has more than 200000 rows."));
+        auto* testAllRows = child<QPushButton>(page, "testAllRowsButton");
+        QVERIFY(testAllRows->isVisible());
+        QTest::mouseClick(testAllRows, Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QVERIFY(!child<QWidget>(page, "errorBanner")->isVisible());
+        QCOMPARE(session_->inputs().at("gl")->rowCount(), kMaxCsvRecords + 1);
+        QCOMPARE(session_->inputs().at("gl")->fileName(), std::string("rows.csv"));
     }
 
     void cancellingTheDialogChangesNothing() {
