@@ -137,7 +137,6 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const ImportError& error) {
         std::cerr << terminalSafe(error.what()) << '\n';
-        if (error.isPastWrittenLimits()) std::cerr << "To test all of its rows, add --all-rows.\n";
         return kExitFailed;
     } catch (const AnalysisError& error) {
         std::cerr << terminalSafe(error.what()) << '\n';

@@ -285,7 +285,7 @@ TEST_F(CliTest, BidiControlsFromTheFileReachTheTerminalAndTheJsonEscaped) {
     EXPECT_EQ(table["rows"][0]["values"], (nlohmann::json{id, "5000", memo, user}));
 }
 
-// A file past the size limit is refused with a way on, and that way reads every row.
+// A file past the size limit is refused as written, and --all-rows reads every row of it.
 TEST_F(CliTest, AllRowsTestsAFilePastTheLimits) {
     std::string journal = "entry,amount,description\n";
     const std::string padding(300, 'p');
@@ -295,7 +295,7 @@ TEST_F(CliTest, AllRowsTestsAFilePastTheLimits) {
 
     const CliRun refused = run({path});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "The file is larger than 20 MB.\nTo test all of its rows, add --all-rows.\n");
+    EXPECT_EQ(refused.err, "The file is larger than 20 MB.\n");
 
     const CliRun whole = run({path, "--all-rows", "--json"});
     EXPECT_EQ(whole.exitCode, 0) << whole.err;
