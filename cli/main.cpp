@@ -98,7 +98,7 @@ int run(const CliArguments& args) {
     }
     if (args.threshold) values[kApprovalLimitOptionId] = *args.threshold;
 
-    const AnalysisResult result = tool.analyze(tables, values);
+    const AnalysisResult result = tool.analyze(tables, values, nullptr);
     if (args.outDir) writeOutputs(tool, result, pathFromUtf8(*args.outDir));
     print([&](TextSink& out) {
         if (args.json) {

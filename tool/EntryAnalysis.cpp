@@ -126,7 +126,7 @@ std::string summaryText(std::size_t testedCount, std::size_t flaggedCount, const
 
 }  // namespace
 
-AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values) {
+AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values, WorkProgress* progress) {
     const auto slot = tables.find(kJournalInputId);
     if (slot == tables.end() || !slot->second) throw AnalysisError(kNoJournal);
     if (optionValue(values, kAmountOptionId).empty()) throw AnalysisError(kNoAmountColumn);
@@ -135,8 +135,9 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     const double limit = approvalLimitOf(values);
     const std::string limitText = formatNumber(limit, 0);
 
+    if (progress) progress->begin(WorkStage::testing, journal.table().rowCount());
     RowSignals signals(journal.table().rowCount());
-    const MainPass pass = runMainPass(journal, limit, signals);
+    const MainPass pass = runMainPass(journal, limit, signals, progress);
     // The duplicate probes only read, so they run beside Benford's counts and the outlier bounds;
     // their signals go in first, as the main tests' own.
     auto repeats = std::async(std::launch::async, [&] { return findRepeats(journal, pass); });
@@ -147,6 +148,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     markRepeats(repeats.get(), signals);
     markLargeAmounts(pass, bounds, signals);
     markRarePosters(journal, pass, signals);
+    if (progress) progress->checkpoint();
 
     const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
     auto flaggedTable = std::async(std::launch::async,
@@ -171,6 +173,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
         }
         appendEntryFindings(grade, journal, signals, pass, flaggedOrder, limitText, flaggedRows, result.findings);
     }
+    if (progress) progress->checkpoint();
     result.metrics = summaryMetrics(magnitudes.size(), flaggedOrder.size(), highCount, benford);
     result.summary = summaryText(magnitudes.size(), flaggedOrder.size(), benford);
     result.tables.push_back(flaggedTable.get());

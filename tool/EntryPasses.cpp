@@ -22,12 +22,18 @@ DateOrderHint dateOrderOf(const Journal& journal, std::size_t partCount) {
 }
 
 // Rows [begin, end); writes only those rows' entries and signals.
+// The first range reports for all: the ranges are of one size and run at one pace.
 void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
-              MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters) {
+              MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters,
+              WorkProgress* progress, std::size_t reportScale) {
     const JournalColumns& col = journal.columns();
     std::string lower;
     std::string key;
     for (std::size_t i = begin; i < end; ++i) {
+        if (progress && (i - begin) % WorkProgress::kLinesPerReport == 0) {
+            if (reportScale == 0) progress->checkpoint();
+            else progress->report((i - begin) * reportScale, (i - begin) * reportScale);
+        }
         const auto amount = parseAmount(journal.cell(i, col.amount));
         if (!amount || *amount == 0) continue;
         const double a = *amount;
@@ -60,7 +66,7 @@ std::vector<double> MainPass::testedMagnitudes() const {
 
 // Rows are independent here, so the pass runs in row ranges on several threads; only the poster
 // counts, a handful of names, are joined.
-MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) {
+MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals, WorkProgress* progress) {
     const std::size_t rowCount = journal.table().rowCount();
     const std::size_t partCount = rowPartsFor(rowCount);
     const DateOrderHint hint = dateOrderOf(journal, partCount);
@@ -70,7 +76,7 @@ MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) 
     pass.keyHashes.assign(rowCount, 0);
     std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        testRows(journal, begin, end, limit, hint, pass, signals, posters[part]);
+        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], progress, part == 0 ? partCount : 0);
     });
     pass.posterCounts = std::move(posters.front());
     for (std::size_t part = 1; part < partCount; ++part)

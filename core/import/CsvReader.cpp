@@ -107,7 +107,7 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
     return records;
 }
 
-SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope) {
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
     SharedBytes decoded = decodeText(std::move(bytes));
     const std::string_view text = decoded.view();
     const bool whole = scope == ReadScope::wholePopulation;
@@ -117,6 +117,11 @@ SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scop
     assembler.reserveRecords(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     assembler.adoptSource(std::move(decoded));
     CsvRecordParser parser(text, detectDelimiter(text), whole ? SIZE_MAX : kMaxCsvRecords);
-    while (const auto* fields = parser.next()) assembler.addRecord(*fields);
+    if (progress) progress->begin(WorkStage::reading, text.size());
+    while (const auto* fields = parser.next()) {
+        assembler.addRecord(*fields);
+        if (progress && assembler.recordCount() % WorkProgress::kLinesPerReport == 0)
+            progress->report(parser.position(), assembler.recordCount());
+    }
     return assembler.finish(std::move(fileName), std::nullopt);
 }

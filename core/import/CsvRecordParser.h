@@ -28,6 +28,8 @@ public:
     // without quotes is a view into the text; a quoted one lives in the parser. The list and its
     // fields are valid until the next call. Fails with the row-limit ImportError.
     const std::vector<std::string_view>* next();
+    // Bytes of the text read so far.
+    std::size_t position() const { return pos_; }
 
 private:
     // A field is a span of the text until its first quote; from then on it is rebuilt in buffer_.

@@ -36,7 +36,8 @@ std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes) {
     return scope == ReadScope::wholePopulation ? kWholePopulationMaxBytes : maxBytes;
 }
 
-SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope) {
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                            WorkProgress* progress) {
     maxBytes = byteLimitOf(scope, maxBytes);
     if (bytes.empty()) throw ImportError(kEmptyFile);
     if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
@@ -50,5 +51,5 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
         return readWorkbookTable(content, std::move(fileName), scope);
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
-    return readCsvTable(std::move(bytes), std::move(fileName), scope);
+    return readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
 }

@@ -101,18 +101,18 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
     allRowsRetry_.reset();
     const std::uint64_t ticket = ++loadTickets_[slotId];
     const std::uint64_t resetCount = resetCount_;
-    ++pendingTasks_;
-    emit changed();
+    const std::shared_ptr<WorkProgress> progress = startTask();
 
     runInBackground(
         this,
-        [reader = reader_, readBytes, fileName, scope]() -> std::shared_ptr<const SourceTable> {
+        [reader = reader_, readBytes, fileName, scope, progress]() -> std::shared_ptr<const SourceTable> {
             std::optional<std::string> bytes = readBytes(byteLimitOf(scope, kIntakeMaxBytes));
             if (!bytes) return nullptr;
-            return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes, scope));
+            return std::make_shared<const SourceTable>(
+                reader(std::move(*bytes), fileName, kIntakeMaxBytes, scope, progress.get()));
         },
-        [this, slotId, ticket, resetCount, fileName, scope,
-         readBytes](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
+        [this, slotId, ticket, resetCount, fileName, scope, readBytes,
+         progress](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
             const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
             std::optional<std::string> failure;
             bool refusedPastLimits = false;
@@ -134,7 +134,7 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
                 }
                 if (refusedPastLimits) allRowsRetry_ = RefusedLoad{slotId, readBytes, fileName};
             }
-            finishTask();
+            finishTask(progress);
             if (failure) emit problemReported();
         });
 }
@@ -160,14 +160,15 @@ void ToolSession::run() { run(nullptr, {}); }
 void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> onFinished) {
     const std::uint64_t stateVersion = stateVersion_;
     const std::uint64_t ticket = ++runTicket_;
-    ++pendingTasks_;
-    emit changed();
+    const std::shared_ptr<WorkProgress> progress = startTask();
 
     runInBackground(
         this,
-        [analyze = tool_.analyze, tables = inputs_, values = values_] { return analyze(tables, values); },
+        [analyze = tool_.analyze, tables = inputs_, values = values_, progress] {
+            return analyze(tables, values, progress.get());
+        },
         [this, stateVersion, ticket, hasReceiver = receiver != nullptr, receiver = QPointer<QObject>(receiver),
-         onFinished = std::move(onFinished)](BackgroundOutcome<AnalysisResult> outcome) {
+         onFinished = std::move(onFinished), progress](BackgroundOutcome<AnalysisResult> outcome) {
             bool stored = false;
             const bool isCurrent = stateVersion == stateVersion_ && ticket == runTicket_;
             if (isCurrent) {
@@ -180,7 +181,7 @@ void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> 
                 }
                 stored = !failure;
             }
-            finishTask();
+            finishTask(progress);
             if (isCurrent && !stored) emit problemReported();
             if (onFinished && (!hasReceiver || receiver)) onFinished(stored);
         });
@@ -197,8 +198,25 @@ void ToolSession::applyRunResult(AnalysisResult result) {
     errorFile_.clear();
 }
 
-void ToolSession::finishTask() {
+std::shared_ptr<WorkProgress> ToolSession::startTask() {
+    ++pendingTasks_;
+    running_.push_back(std::make_shared<WorkProgress>());
+    emit changed();
+    return running_.back();
+}
+
+void ToolSession::finishTask(const std::shared_ptr<WorkProgress>& progress) {
     --pendingTasks_;
+    std::erase(running_, progress);
+    emit changed();
+}
+
+void ToolSession::cancelWork() {
+    if (running_.empty()) return;
+    for (const auto& progress : running_) progress->cancel();
+    // Whatever the tasks still deliver is stale now, a failure for the stop included.
+    ++stateVersion_;
+    for (auto& [slotId, ticket] : loadTickets_) ++ticket;
     emit changed();
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/import/ReadScope.h"
 #include "core/session/ToolDefinition.h"
+#include "core/session/WorkProgress.h"
 
 // The order the results view shows a table's rows in: by one column, up or down. None is the
 // table's own order.
@@ -32,7 +33,7 @@ class ToolSession : public QObject {
 public:
     // How a chosen file becomes a table; readSourceTable unless a test puts a seam here.
     using SourceReader = std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes,
-                                                   ReadScope scope)>;
+                                                   ReadScope scope, WorkProgress* progress)>;
 
     // `tool` is kept by reference and must outlive the session.
     explicit ToolSession(const ToolDefinition& tool, QObject* parent = nullptr);
@@ -50,6 +51,8 @@ public:
     const std::string& errorFile() const { return errorFile_; }
     // True while a file is being read or a run is in progress.
     bool busy() const { return pendingTasks_ > 0; }
+    // How far the latest load or run has come; null when none is under way.
+    const WorkProgress* progress() const { return running_.empty() ? nullptr : running_.back().get(); }
     const std::optional<Severity>& severityFilter() const { return severityFilter_; }
     int tableIndex() const { return tableIndex_; }
     const std::string& search() const { return search_; }
@@ -94,6 +97,8 @@ public:
     void focusFinding(std::size_t findingIndex);
     // Back to all rows of the chosen table.
     void clearFocusedFinding();
+    // Stops every load and run under way; the state stays as it was before they began.
+    void cancelWork();
     // The same severity twice returns the filter to none.
     void toggleSeverityFilter(Severity severity);
 
@@ -106,7 +111,9 @@ signals:
 private:
     void applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table);
     void applyRunResult(AnalysisResult result);
-    void finishTask();
+    // Starts a task: busy until finishTask() with the progress it returns.
+    std::shared_ptr<WorkProgress> startTask();
+    void finishTask(const std::shared_ptr<WorkProgress>& progress);
 
     const ToolDefinition& tool_;
     SourceReader reader_;
@@ -131,6 +138,7 @@ private:
     // `resetCount_` counts "Start over" and "Sample", `loadTickets_` the loads of each slot, and
     // `stateVersion_` every change of tables or values that a running analysis did not see.
     int pendingTasks_ = 0;
+    std::vector<std::shared_ptr<WorkProgress>> running_;  // in the order the tasks began
     std::uint64_t resetCount_ = 0;
     std::map<std::string, std::uint64_t> loadTickets_;
     std::uint64_t stateVersion_ = 0;

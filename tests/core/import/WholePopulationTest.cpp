@@ -44,7 +44,7 @@ std::string exportsOf(const SourceTable& table) {
     const TablesById tables{{"gl", std::make_shared<const SourceTable>(table)}};
     const ValuesById values = mappedDefaults(tool, tables);
     if (values.at("amount").empty()) return {};
-    const AnalysisResult result = tool.analyze(tables, values);
+    const AnalysisResult result = tool.analyze(tables, values, nullptr);
     std::string bytes;
     TextSink out([&](std::string_view piece) { bytes.append(piece); });
     for (const auto& resultTable : result.tables) writeCsv(resultTable, out);
@@ -132,4 +132,25 @@ TEST(WholePopulation, AFileWithinTheLimitsReadsTheSameEitherWay) {
         compared += !exports.empty();
     }
     EXPECT_GE(compared, 10u);
+}
+
+TEST(WholePopulation, ReadingAndTestingReportTheirLinesAndStopWhenAsked) {
+    const std::string journal = journalOfRows(3 * WorkProgress::kLinesPerReport);
+    WorkProgress progress;
+    const SourceTable table = readSourceTable(journal, "j.csv", kIntakeMaxBytes, ReadScope::withinLimits, &progress);
+    EXPECT_EQ(progress.stage(), WorkStage::reading);
+    EXPECT_EQ(progress.total(), journal.size());
+    EXPECT_EQ(progress.lines(), 3 * WorkProgress::kLinesPerReport);
+    EXPECT_GT(progress.done(), journal.size() * 9 / 10);
+
+    const ToolDefinition& tool = ledgerlintTool();
+    const TablesById tables{{"gl", std::make_shared<const SourceTable>(table)}};
+    tool.analyze(tables, mappedDefaults(tool, tables), &progress);
+    EXPECT_EQ(progress.stage(), WorkStage::testing);
+    EXPECT_EQ(progress.total(), table.rowCount());
+
+    WorkProgress stopped;
+    stopped.cancel();
+    EXPECT_THROW(readSourceTable(journal, "j.csv", kIntakeMaxBytes, ReadScope::withinLimits, &stopped), WorkCancelled);
+    EXPECT_THROW(tool.analyze(tables, mappedDefaults(tool, tables), &stopped), WorkCancelled);
 }

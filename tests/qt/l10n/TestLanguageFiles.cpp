@@ -44,7 +44,7 @@ AnalysisResult analyzeJournal(const std::string& csv, const std::string& thresho
     const TablesById tables = {{"gl", std::make_shared<const SourceTable>(readSourceTable(csv, "journal.csv"))}};
     ValuesById values = mappedDefaults(tool, tables);
     values["threshold"] = threshold;
-    return tool.analyze(tables, values);
+    return tool.analyze(tables, values, nullptr);
 }
 
 // The entry signals, in the order the analysis adds them to a row.
@@ -95,7 +95,7 @@ Catalogue programTexts() {
 
     std::set<std::string> data;
     const TablesById sample = readSampleTables(tool);
-    collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample)), catalogue.fixed, data);
+    collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample), nullptr), catalogue.fixed, data);
     collectAnalysisTexts(analyzeJournal(nonconformingJournal(), "5000"), catalogue.fixed, data);
     for (unsigned wanted = 1; wanted <= kAllSignals; ++wanted) {
         const auto [csv, threshold] = journalWithSignals(wanted);

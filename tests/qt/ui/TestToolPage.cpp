@@ -54,9 +54,10 @@ struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
-        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope) {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                             WorkProgress* progress) {
             if (fileName == "slow.csv") gate->acquire();
-            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope);
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope, progress);
         };
     }
 };
