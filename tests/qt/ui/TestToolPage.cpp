@@ -49,7 +49,8 @@ const QByteArray kWithoutAmount =
     "Posting Date,Reference,Sum\n"
     "2026-10-03,A-1,120.00\n";
 
-// A reader that holds "slow.csv" until released, so the busy state can be looked at.
+// A reader that holds "slow.csv" until released, so the busy state can be looked at, and reads
+// "endless.csv" until its work is cancelled.
 struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
@@ -57,6 +58,10 @@ struct GatedReader {
         return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
                              WorkProgress* progress) {
             if (fileName == "slow.csv") gate->acquire();
+            if (fileName == "endless.csv") {
+                progress->begin(WorkStage::reading, 4);
+                while (true) progress->report(1, 1234567);
+            }
             return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope, progress);
         };
     }
@@ -303,6 +308,20 @@ private slots:
         QVERIFY(!child<QWidget>(page, "errorBanner")->isVisible());
         QCOMPARE(session_->inputs().at("gl")->rowCount(), kMaxCsvRecords + 1);
         QCOMPARE(session_->inputs().at("gl")->fileName(), std::string("rows.csv"));
+    }
+
+    void aLongReadShowsItsLinesAndCancelLeavesThePageAsItWas() {
+        FileDialog::instance().setNextFileName(writeFile(files_, "endless.csv", "amount\n1\n"));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        auto* line = child<QWidget>(screen_->page, "workProgress");
+        QVERIFY(!line->isVisible());  // quick work shows the busy bar only
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), kWaitMs);
+        QCOMPARE(child<QLabel>(line, "progressText")->text(), QString("Reading the file: 1,234,567 lines, 25 %"));
+        QTest::mouseClick(child<QPushButton>(line, "cancelWorkButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QVERIFY(!line->isVisible());
+        QVERIFY(session_->inputs().empty());
+        QVERIFY(!child<QWidget>(screen_->page, "errorBanner")->isVisibleTo(screen_->page));
     }
 
     void cancellingTheDialogChangesNothing() {
