@@ -137,15 +137,19 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
 
     if (progress) progress->begin(WorkStage::testing, journal.table().rowCount());
     RowSignals signals(journal.table().rowCount());
-    const MainPass pass = runMainPass(journal, limit, signals, progress);
+    MainPass pass = runMainPass(journal, limit, signals, progress);
     // The duplicate probes only read, so they run beside Benford's counts and the outlier bounds;
     // their signals go in first, as the main tests' own.
     auto repeats = std::async(std::launch::async, [&] { return findRepeats(journal, pass); });
     // First-digit counts do not depend on the order of the amounts, so the selection may reorder.
     std::vector<double> magnitudes = pass.testedMagnitudes();
+    const std::size_t testedCount = magnitudes.size();
     BenfordOutcome benford = benfordFirstDigit(magnitudes);
     const auto bounds = outlierBoundsOf(magnitudes);
+    // What only the tests needed goes before the tables are built: millions of lines make it large.
+    std::vector<double>().swap(magnitudes);
     markRepeats(repeats.get(), signals);
+    std::vector<std::uint64_t>().swap(pass.keyHashes);
     markLargeAmounts(pass, bounds, signals);
     markRarePosters(journal, pass, signals);
     if (progress) progress->checkpoint();
@@ -174,8 +178,8 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
         appendEntryFindings(grade, journal, signals, pass, flaggedOrder, limitText, flaggedRows, result.findings);
     }
     if (progress) progress->checkpoint();
-    result.metrics = summaryMetrics(magnitudes.size(), flaggedOrder.size(), highCount, benford);
-    result.summary = summaryText(magnitudes.size(), flaggedOrder.size(), benford);
+    result.metrics = summaryMetrics(testedCount, flaggedOrder.size(), highCount, benford);
+    result.summary = summaryText(testedCount, flaggedOrder.size(), benford);
     result.tables.push_back(flaggedTable.get());
     result.tables.push_back(std::move(benford.table));
     return result;
