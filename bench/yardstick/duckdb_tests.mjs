@@ -91,36 +91,36 @@ const number = decimalPoint === ','
   : `TRY_CAST(${digitsOnly} AS DOUBLE)`;
 
 await db.run(`CREATE TABLE parsed AS
-  SELECT rowid + 2 AS "row",
-    CASE WHEN regexp_matches(${col('amount')}, '(?s)^\\s*\\(.*\\)\\s*$') THEN -abs(num) ELSE num END AS amt,
-    try_strptime(${col('date')}, [${DATE_FORMATS.map(lit).join(', ')}]) AS posted,
-    lower(${col('desc')}) AS text,
-    ${col('account')} AS account,
-    ${col('user')} AS poster
-  FROM (SELECT rowid, *, ${number} AS num FROM gl)`);
+  SELECT *, coalesce(amt <> 0, false) AS tested, abs(amt) AS m,
+    trim(regexp_replace(text, '[^a-z0-9]+', ' ', 'g')) AS norm FROM (
+    SELECT rowid + 2 AS "row",
+      CASE WHEN regexp_matches(${col('amount')}, '(?s)^\\s*\\(.*\\)\\s*$') THEN -abs(num) ELSE num END AS amt,
+      try_strptime(${col('date')}, [${DATE_FORMATS.map(lit).join(', ')}]) AS posted,
+      lower(${col('desc')}) AS text,
+      ${col('account')} AS account,
+      ${col('user')} AS poster
+    FROM (SELECT rowid, *, ${number} AS num FROM gl))`);
+
+// Its own narrow table: the window sorts every column it is given.
+await db.run(`CREATE TABLE repeats AS
+  SELECT "row", lag("row") OVER (PARTITION BY account, amt, norm ORDER BY "row") AS earlier
+  FROM parsed WHERE tested QUALIFY earlier IS NOT NULL`);
 
 await db.run(`CREATE TABLE flags AS
-  WITH t AS (
-    SELECT *, coalesce(amt <> 0, false) AS tested, abs(amt) AS m,
-      trim(regexp_replace(text, '[^a-z0-9]+', ' ', 'g')) AS norm
-    FROM parsed),
-  stats AS (SELECT count(*) AS n, quantile_cont(m, 0.99) AS p99, median(m) AS med FROM t WHERE tested),
-  posters AS (SELECT poster, count(*) AS c FROM t WHERE tested GROUP BY poster),
-  poster_totals AS (SELECT count(*) AS kinds, sum(c) AS total FROM posters),
-  repeats AS (
-    SELECT "row", lag("row") OVER (PARTITION BY account, amt, norm ORDER BY "row") AS earlier
-    FROM t WHERE tested)
+  WITH stats AS (SELECT count(*) AS n, quantile_cont(m, 0.99) AS p99, median(m) AS med FROM parsed WHERE tested),
+  posters AS (SELECT poster, count(*) AS c FROM parsed WHERE tested GROUP BY poster),
+  poster_totals AS (SELECT count(*) AS kinds, sum(c) AS total FROM posters)
   SELECT t."row", repeats.earlier,
     tested AND m >= 1000 AND m % 1000 = 0 AS round,
     tested AND m < ${limit} AND m >= ${0.95 * limit}::DOUBLE AS below,
     tested AND coalesce(isodow(posted) >= 6, false) AS weekend,
     tested AND regexp_matches(text, ${lit(KEYWORDS)}) AS wording,
-    tested AND repeats.earlier IS NOT NULL AS dup,
+    repeats.earlier IS NOT NULL AS dup,
     tested AND stats.n >= ${LARGE_MIN_TESTED} AND m >= stats.p99 AND m > 5 * stats.med AS large,
     poster_totals.kinds >= ${RARE_MIN_POSTERS} AND poster_totals.total >= ${RARE_MIN_TESTED}
       AND t.poster <> '' AND coalesce(posters.c, 0) / poster_totals.total < ${RARE_SHARE} AS rare,
     tested
-  FROM t CROSS JOIN stats CROSS JOIN poster_totals
+  FROM parsed t CROSS JOIN stats CROSS JOIN poster_totals
     LEFT JOIN posters USING (poster) LEFT JOIN repeats USING ("row")`);
 
 const signalCount = FLAGS.map(([name]) => `${name}::INTEGER`).join(' + ');
@@ -139,13 +139,13 @@ await db.run(`COPY (
 const [totals] = await rows(`SELECT count(*) FILTER (WHERE tested) AS tested,
   count(*) FILTER (WHERE ${signalCount} > 0) AS flagged, count(*) FILTER (WHERE ${signalCount} >= 3) AS high,
   ${FLAGS.map(([name]) => `count(*) FILTER (WHERE ${name}) AS ${name}`).join(', ')},
-  (SELECT count(DISTINCT poster) FROM parsed WHERE amt <> 0) AS posters
+  (SELECT count(DISTINCT poster) FROM parsed WHERE tested) AS posters
   FROM flags`);
 
 // Benford: the first significant digit of the shortest text of each magnitude, as pandas' str()
 const observed = new Array(10).fill(0);
 for (const r of await rows(`SELECT left(ltrim(CAST(abs(amt) AS VARCHAR), '0.'), 1) AS d, count(*) AS c
-  FROM parsed WHERE amt <> 0 GROUP BY d`)) {
+  FROM parsed WHERE tested GROUP BY d`)) {
   observed[Number(r.d)] += Number(r.c);
 }
 const n = observed.slice(1).reduce((a, b) => a + b, 0);
