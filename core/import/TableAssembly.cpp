@@ -126,6 +126,47 @@ SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
     return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};
 }
 
+TableAssembler TableAssembler::continuation(std::size_t recordsHint) const {
+    TableAssembler later;
+    later.maxCells_ = maxCells_;
+    later.recordCount_ = 1;
+    later.headers_ = headers_;
+    later.source_ = source_;
+    later.cells_.reserve(std::min(recordsHint * headers_.size(), maxCells_));
+    later.rowStarts_.reserve(recordsHint + 1);
+    later.rowStarts_.push_back(0);
+    return later;
+}
+
+void TableAssembler::append(TableAssembler&& later) {
+    const auto cellsBase = static_cast<std::uint32_t>(cells_.size());
+    const auto sparseBase = static_cast<std::uint32_t>(sparseColumns_.size());
+    const std::size_t ownBase = ownText_.size();
+    if (cells_.size() + later.cells_.size() > maxCells_) throw ImportError(kTooManyCells);
+    if (ownBase + later.ownText_.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
+    const auto rebased = [&](SourceTable::CellSpan span) {
+        if (span.offset & SourceTable::kOwnTextBit) span.offset += static_cast<std::uint32_t>(ownBase);
+        return span;
+    };
+    // A row's form is marked on its start, which is this assembler's last entry.
+    rowStarts_.back() |= later.rowStarts_.front() & SourceTable::kSparseRowBit;
+    for (std::size_t row = 0; row + 1 < later.rowStarts_.size(); ++row) {
+        const std::uint32_t start = later.rowStarts_[row];
+        const std::uint32_t end = later.rowStarts_[row + 1] & ~SourceTable::kSparseRowBit;
+        std::uint32_t cell = start & ~SourceTable::kSparseRowBit;
+        if (start & SourceTable::kSparseRowBit) {
+            // A sparse row's first span says where its columns begin.
+            cells_.push_back({later.cells_[cell].offset + sparseBase, 0});
+            ++cell;
+        }
+        for (; cell < end; ++cell) cells_.push_back(rebased(later.cells_[cell]));
+        rowStarts_.push_back((later.rowStarts_[row + 1] & SourceTable::kSparseRowBit) | (end + cellsBase));
+    }
+    ownText_.append(later.ownText_);
+    sparseColumns_.insert(sparseColumns_.end(), later.sparseColumns_.begin(), later.sparseColumns_.end());
+    recordCount_ += later.recordCount_ - 1;
+}
+
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {
     if (recordCount_ < 2) throw ImportError(kNeedsHeaderAndData);
     if (headerTooWide_) throw ImportError(kTooManyColumns);

@@ -50,6 +50,15 @@ public:
     // wide as its last cell's column.
     void addPlacedRecord(const std::vector<PlacedCell>& cells);
     std::size_t recordCount() const { return recordCount_; }
+    // Whether the header has been added and leaves room for rows to be assembled apart.
+    bool canContinueApart() const { return recordCount_ > 0 && !headerTooWide_; }
+    // An assembler for records that follow this one's, built on another thread: it shares this
+    // one's header and source and takes data records only; append() then adds its rows here, in
+    // order. Needs canContinueApart().
+    TableAssembler continuation(std::size_t recordsHint) const;
+    // Adds the rows of a continuation of this assembler after this one's own. Fails with an
+    // ImportError where a single assembler would have failed.
+    void append(TableAssembler&& later);
     // Fails with an ImportError when fewer than two records were added ("needs a header row and at
     // least one data row"), and otherwise when the header is wider than kMaxTableColumns.
     SourceTable finish(std::string fileName, std::optional<std::string> sheetName);

@@ -103,9 +103,29 @@ TEST(WholePopulation, BrokenFilesStayRefusedAndCannotBeLifted) {
     EXPECT_TRUE(fileTooLarge(kIntakeMaxBytes).isPastWrittenLimits());
 }
 
+// Quoted line feeds, doubled quotes, blank lines, short and long rows and CR LF ends all through a
+// file large enough to be read in two halves at once.
+std::string awkwardJournal() {
+    std::string text = "entry,date,amount,description\r\n";
+    for (std::size_t i = 0; text.size() < 10 * 1024 * 1024; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 7) {
+            case 0: text += "JE-" + n + ",2025-01-04,1000,\"line one\nline \"\"two\"\"\"\r\n"; break;
+            case 1: text += "\r\n"; break;
+            case 2: text += "JE-" + n + ",2025-01-05\n"; break;
+            case 3: text += "JE-" + n + ",2025-01-06,250.50,plain,extra,cells\n"; break;
+            case 4: text += "\"JE-" + n + "\",\"2025-01-07\",\"-75\",\"a \"\"quoted\"\" \n\n word\"\n"; break;
+            case 5: text += ",,,\n"; break;
+            default: text += "JE-" + n + ",2025-01-08," + n + ".25," + std::string(i % 300, 'd') + "\n"; break;
+        }
+    }
+    return text;
+}
+
 // A file within the limits gives the same table and the same bytes out whichever way it is read.
 TEST(WholePopulation, AFileWithinTheLimitsReadsTheSameEitherWay) {
-    std::vector<std::pair<std::string, std::string>> files{{"journal.csv", journalOfRows(5000)}};
+    std::vector<std::pair<std::string, std::string>> files{{"journal.csv", journalOfRows(5000)},
+                                                           {"awkward.csv", awkwardJournal()}};
     for (const auto& entry : std::filesystem::directory_iterator(corpusPath("csv")))
         if (entry.is_regular_file()) files.emplace_back(entry.path().filename().string(), readFileBytes(entry.path()));
     for (const auto& entry : std::filesystem::directory_iterator(corpusPath("xlsx")))
