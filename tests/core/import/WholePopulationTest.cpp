@@ -115,7 +115,7 @@ std::string awkwardJournal() {
             case 2: text += "JE-" + n + ",2025-01-05\n"; break;
             case 3: text += "JE-" + n + ",2025-01-06,250.50,plain,extra,cells\n"; break;
             case 4: text += "\"JE-" + n + "\",\"2025-01-07\",\"-75\",\"a \"\"quoted\"\" \n\n word\"\n"; break;
-            case 5: text += ",,,\n"; break;
+            case 5: text += ((i / 7) % 3 == 0 ? "JE-" + n + ",,," : ",JE-" + n + ",,") + "far apart\n"; break;
             default: text += "JE-" + n + ",2025-01-08," + n + ".25," + std::string(i % 300, 'd') + "\n"; break;
         }
     }
