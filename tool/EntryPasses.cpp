@@ -29,6 +29,9 @@ void testRows(const Journal& journal, std::size_t begin, std::size_t end, double
     const JournalColumns& col = journal.columns();
     std::string lower;
     std::string key;
+    // The lines of one entry mostly share their poster: the count found last is tried first.
+    std::size_t* lastCount = nullptr;
+    std::string_view lastPoster;
     for (std::size_t i = begin; i < end; ++i) {
         if (progress && (i - begin) % WorkProgress::kLinesPerReport == 0) {
             if (reportScale == 0) progress->checkpoint();
@@ -50,7 +53,14 @@ void testRows(const Journal& journal, std::size_t begin, std::size_t end, double
         if (col.descMapped && hasSensitiveWord(lower)) signals.add(i, sensitiveWording, RowSignals::mainTests);
         journal.duplicateKey(i, a, lower, key);
         pass.keyHashes[i] = DuplicateIndex<>::hashOf(key);
-        if (col.userMapped) ++posters[journal.cell(i, col.user)];
+        if (col.userMapped) {
+            const std::string_view poster = journal.cell(i, col.user);
+            if (!lastCount || poster != lastPoster) {
+                lastCount = &posters[poster];
+                lastPoster = poster;
+            }
+            ++*lastCount;
+        }
     }
 }
 
@@ -138,12 +148,18 @@ void markRarePosters(const Journal& journal, const MainPass& pass, RowSignals& s
     if (tested < kMinPostersForRarity) return;
     const std::size_t rowCount = journal.table().rowCount();
     forEachRowRange(rowCount, rowPartsFor(rowCount), [&](std::size_t, std::size_t begin, std::size_t end) {
+        // As in the main pass, the verdict on the poster of the line before is tried first.
+        std::optional<std::string_view> lastPoster;
+        bool lastIsRare = false;
         for (std::size_t i = begin; i < end; ++i) {
             const std::string_view poster = journal.cell(i, journal.columns().user);
             if (poster.empty()) continue;
-            const auto found = pass.posterCounts.find(poster);
-            const std::size_t count = found == pass.posterCounts.end() ? 0 : found->second;
-            if (isRarePoster(count, tested)) signals.add(i, rarePoster, RowSignals::posters);
+            if (poster != lastPoster) {
+                const auto found = pass.posterCounts.find(poster);
+                lastIsRare = isRarePoster(found == pass.posterCounts.end() ? 0 : found->second, tested);
+                lastPoster = poster;
+            }
+            if (lastIsRare) signals.add(i, rarePoster, RowSignals::posters);
         }
     });
 }
