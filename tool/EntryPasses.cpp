@@ -21,24 +21,51 @@ DateOrderHint dateOrderOf(const Journal& journal, std::size_t partCount) {
     return votes.front().result();
 }
 
+// A tested row's filled cells and the amount's digits, for the population's figures.
+void tallyTestedRow(const Journal& journal, std::size_t i, double amount, const AmountReading& reading,
+                    PopulationTally& tally) {
+    const JournalColumns& col = journal.columns();
+    (amount > 0 ? tally.debits : tally.credits).add(reading.digits);
+    if (reading.ignoredText) {
+        ++tally.amountsFromText;
+        if (!tally.firstAmountFromText) tally.firstAmountFromText = i;
+    }
+    tally.filledAccounts += !journal.cell(i, col.account).empty();
+    tally.filledDescriptions += !journal.cell(i, col.desc).empty();
+    tally.filledPosters += !journal.cell(i, col.user).empty();
+    tally.filledEntryNumbers += !journal.cell(i, col.id).empty();
+}
+
 // Rows [begin, end); writes only those rows' entries and signals.
 void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
-              MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters) {
+              MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters,
+              PopulationTally& tally) {
     const JournalColumns& col = journal.columns();
     std::string lower;
     std::string key;
+    AmountReading reading;
     for (std::size_t i = begin; i < end; ++i) {
-        const auto amount = parseAmount(journal.cell(i, col.amount));
-        if (!amount || *amount == 0) continue;
+        const std::string_view amountCell = journal.cell(i, col.amount);
+        const auto amount = parseAmount(amountCell, reading);
+        if (!amount) {
+            ++(amountCell.empty() ? tally.noAmount : tally.unreadableAmount);
+            continue;
+        }
+        if (*amount == 0) {
+            ++tally.zeroAmount;
+            continue;
+        }
         const double a = *amount;
         const double m = std::fabs(a);
         pass.amounts[i] = a;
+        tallyTestedRow(journal, i, a, reading, tally);
 
         if (isRoundAmount(m)) signals.add(i, roundAmount, RowSignals::mainTests);
         if (isJustBelowLimit(m, limit)) signals.add(i, justBelowLimit, RowSignals::mainTests);
         if (col.dateMapped) {
             const auto date = parseDate(journal.cell(i, col.date), hint);
-            if (date && isWeekendPosting(*date)) signals.add(i, weekendPosting, RowSignals::mainTests);
+            if (!date) ++tally.unreadableDates;
+            else if (isWeekendPosting(*date)) signals.add(i, weekendPosting, RowSignals::mainTests);
         }
         journal.lowerDescription(i, lower);
         if (col.descMapped && hasSensitiveWord(lower)) signals.add(i, sensitiveWording, RowSignals::mainTests);
@@ -59,7 +86,7 @@ std::vector<double> MainPass::testedMagnitudes() const {
 }
 
 // Rows are independent here, so the pass runs in row ranges on several threads; only the poster
-// counts, a handful of names, are joined.
+// counts, a handful of names, and the population's tallies are joined.
 MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) {
     const std::size_t rowCount = journal.table().rowCount();
     const std::size_t partCount = rowPartsFor(rowCount);
@@ -69,12 +96,15 @@ MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) 
     pass.amounts.assign(rowCount, std::numeric_limits<double>::quiet_NaN());
     pass.keyHashes.assign(rowCount, 0);
     std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);
+    std::vector<PopulationTally> tallies(partCount);
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        testRows(journal, begin, end, limit, hint, pass, signals, posters[part]);
+        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], tallies[part]);
     });
     pass.posterCounts = std::move(posters.front());
     for (std::size_t part = 1; part < partCount; ++part)
         for (const auto& [poster, count] : posters[part]) pass.posterCounts[poster] += count;
+    pass.population = std::move(tallies.front());
+    for (std::size_t part = 1; part < partCount; ++part) pass.population.add(tallies[part]);
     return pass;
 }
 

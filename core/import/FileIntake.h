@@ -13,6 +13,7 @@ inline constexpr std::size_t kDefaultMaxBytes = 15728640;  // 15 MiB, when the c
 // "The file is larger than 20 MB." for a limit of kIntakeMaxBytes.
 std::string fileTooLargeMessage(std::size_t maxBytes);
 
-// Fails with ImportError. A file of exactly `maxBytes` passes.
+// Fails with ImportError. A file of exactly `maxBytes` passes. The table carries the file's size
+// and SHA-256.
 SourceTable readSourceTable(SharedBytes bytes, std::string fileName,
                             std::size_t maxBytes = kDefaultMaxBytes);
