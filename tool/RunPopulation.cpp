@@ -23,6 +23,9 @@ const char* const kSecondAmountColumn =
     "Lines not tested that hold an amount in the column \"{column}\": {count}. Only the column \"{amount}\" is read "
     "as the amount.";
 
+// A cell quoted as an example is cut to this length, at a character's start, and ends in "…".
+constexpr std::size_t kMaxExampleBytes = 60;
+
 // Headers of columns that may hold amounts the mapped amount column leaves out, as in a journal
 // with its debits and credits in two columns.
 constexpr std::array<std::string_view, 3> kAmountHeaderWords = {"amount", "debit", "credit"};
@@ -30,6 +33,13 @@ constexpr std::array<std::string_view, 3> kAmountHeaderWords = {"amount", "debit
 std::string countText(std::size_t count) { return formatDecimal(Decimal{false, std::to_string(count), ""}, 0); }
 
 std::string_view columnName(const ValuesById& values, const char* optionId) { return optionValue(values, optionId); }
+
+std::string exampleOf(std::string_view cell) {
+    if (cell.size() <= kMaxExampleBytes) return std::string(cell);
+    std::size_t end = kMaxExampleBytes;
+    while (end > 0 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) --end;
+    return std::string(cell.substr(0, end)) + "\xE2\x80\xA6";
+}
 
 bool soundsLikeAmount(std::string_view header) {
     const std::string key = normalizedHeader(header);
@@ -115,7 +125,7 @@ void describePopulation(const Journal& journal, const MainPass& pass, const Valu
         const std::size_t row = *tally.firstAmountFromText;
         warnings.push_back({kAmountsFromText,
                             {{"count", countText(tally.amountsFromText)},
-                             {"cell", std::string(journal.cell(row, journal.columns().amount))},
+                             {"cell", exampleOf(journal.cell(row, journal.columns().amount))},
                              {"row", std::to_string(journal.table().row(row).rowNumber())},
                              {"amount", shortestText(pass.amounts[row])}}});
     }
