@@ -82,7 +82,8 @@ void PopulationCard::resizeEvent(QResizeEvent* event) {
     placeLines();
 }
 
-// Each pair takes three grid columns, the third a gap before the next pair.
+// Each pair takes three grid columns, the third a gap before the next pair. The pairs run down the
+// first column and on into the second, so the counts and the sums each stay together.
 void PopulationCard::placeLines() {
     const int pairsPerRow = width() >= kTwoPairsFromWidth ? 2 : 1;
     if (pairsPerRow == pairsPerRow_ || pairs_.empty()) return;
@@ -99,9 +100,10 @@ void PopulationCard::placeLines() {
         lines_->setColumnStretch(3 * pair, 1);
         if (pair + 1 < pairsPerRow) lines_->setColumnMinimumWidth(3 * pair + 2, kPairGap);
     }
+    const int rows = (static_cast<int>(pairs_.size()) + pairsPerRow - 1) / pairsPerRow;
     for (std::size_t index = 0; index < pairs_.size(); ++index) {
-        const int row = static_cast<int>(index) / pairsPerRow;
-        const int column = 3 * (static_cast<int>(index) % pairsPerRow);
+        const int row = static_cast<int>(index) % rows;
+        const int column = 3 * (static_cast<int>(index) / rows);
         lines_->addWidget(pairs_[index].first, row, column);
         lines_->addWidget(pairs_[index].second, row, column + 1, Qt::AlignTrailing | Qt::AlignVCenter);
     }

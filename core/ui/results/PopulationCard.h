@@ -1,6 +1,6 @@
 // What the run read and tested, in a card under the summary: the warnings first, each beside a
-// mark in the warning colour, then the population's figures as label and value, two pairs to a
-// row where the width allows and one in a narrow view. Hidden for a result that has neither.
+// mark in the warning colour, then the population's figures as label and value, in two columns
+// where the width allows and one in a narrow view. Hidden for a result that has neither.
 #pragma once
 
 #include <memory>

@@ -167,7 +167,7 @@ private slots:
         session_.reset();
     }
 
-    void theCardShowsWhatWasTestedTwoPairsToARowWhenWide() {
+    void theCardShowsWhatWasTestedInTwoColumnsWhenWide() {
         open(ledgerlintTool());
         runSample();
         auto* card = child<QFrame>(view_, "populationCard");
@@ -185,10 +185,13 @@ private slots:
                                          "Sum of negative amounts (credits): -28,520.55",
                                      }));
         QVERIFY(visibleChildren<QLabel>(card, "populationWarning").isEmpty());
+        // Wide: the counts down the first column, the sums beside them; narrow: one column.
         const auto labels = card->findChildren<QLabel*>("populationLabel");
-        QTRY_COMPARE(labels[1]->y(), labels[0]->y());
+        QTRY_COMPARE(labels[5]->y(), labels[0]->y());
+        QVERIFY(labels[5]->x() > labels[4]->x());
         window_->resize(PopulationCard::kTwoPairsFromWidth - 100, 800);
-        QTRY_VERIFY(labels[1]->y() > labels[0]->y());
+        QTRY_VERIFY(labels[5]->y() > labels[4]->y());
+        QCOMPARE(labels[5]->x(), labels[4]->x());
     }
 
     void theCardWarnsOfAmountsInAColumnThatWasNotRead() {
