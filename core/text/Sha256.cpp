@@ -96,6 +96,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compressWithShaInstructions(Sta
         const __m128i savedAbef = state0;
         const __m128i savedCdgh = state1;
         __m128i message[4];
+        // Unrolled, the four message registers stay registers and the conditions fold away.
+#pragma GCC unroll 16
         for (int group = 0; group < 16; ++group) {
             __m128i& words = message[group % 4];
             if (group < 4)
