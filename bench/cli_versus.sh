@@ -9,23 +9,23 @@ before=$1 after=$2 runs=$3
 shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/process_timing.sh
+. "$(dirname "$0")/process_timing.sh"
 
 "$before" "$@" --out "$work/check-before" > /dev/null
 "$after" "$@" --out "$work/check-after" > /dev/null
 diff -r "$work/check-before" "$work/check-after" > /dev/null || echo "note: the two builds write different files"
 
-measure() {  # CLI -> "cpu wall peak"
+measure() {  # LOG CLI ARGUMENTS...
   rm -rf "$work/out"
-  /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" "$1" "${@:2}" --out "$work/out" > /dev/null
-  awk '{printf "%.3f %.3f %d\n", $1 + $2, $3, $4}' "$work/time.txt"
+  timed "$@" --out "$work/out"
 }
 : > "$work/before.txt"
 : > "$work/after.txt"
 for _ in $(seq "$runs"); do
-  measure "$before" "$@" >> "$work/before.txt"
-  measure "$after" "$@" >> "$work/after.txt"
+  measure "$work/before.txt" "$before" "$@"
+  measure "$work/after.txt" "$after" "$@"
 done
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 for side in before after; do
   cpu=$(cut -d' ' -f1 "$work/$side.txt" | median)
   wall=$(cut -d' ' -f2 "$work/$side.txt" | median)

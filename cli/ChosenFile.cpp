@@ -26,7 +26,7 @@ struct OpenFile {
 
 }  // namespace
 
-SharedBytes readChosenFile(const fs::path& path) {
+SharedBytes readChosenFile(const fs::path& path, std::size_t maxBytes) {
     std::error_code error;
     const auto status = fs::status(path, error);
     if (error || !fs::exists(status)) throw CliFailure("Cannot open " + path.string() + ": no such file.");
@@ -38,7 +38,7 @@ SharedBytes readChosenFile(const fs::path& path) {
     struct stat info {};
     if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) {
         size = static_cast<std::size_t>(info.st_size);
-        if (size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
+        if (size > maxBytes) throw fileTooLarge(maxBytes);
     }
     const auto readSome = [&](char* buffer, std::size_t count) {
         while (true) {
@@ -47,5 +47,5 @@ SharedBytes readChosenFile(const fs::path& path) {
             if (errno != EINTR) throw CliFailure("Cannot read " + path.string() + ": " + std::strerror(errno) + ".");
         }
     };
-    return readWholeFile(readSome, size, kIntakeMaxBytes);
+    return readWholeFile(readSome, size, maxBytes);
 }

@@ -16,6 +16,7 @@ std::string usageText() {
            "                        as 2026-10-31T14:05:09+01:00 or 2026-10-31T13:05:09Z\n"
            "  --json                print the whole result as JSON\n"
            "  --dump-table          print the loaded table as JSON and stop\n"
+           "  --all-rows            test a file past 20 MB or 200000 rows in full\n"
            "  --sample              use the built-in sample instead of FILE\n"
            "  --help, --version\n"
            "\n"
@@ -41,6 +42,8 @@ CliArguments parseCliArguments(const std::vector<std::string>& args,
             parsed.json = true;
         } else if (arg == "--dump-table") {
             parsed.dumpTable = true;
+        } else if (arg == "--all-rows") {
+            parsed.allRows = true;
         } else if (arg == "--threshold") {
             parsed.threshold = valueAfter(i, arg);
         } else if (arg == "--out") {

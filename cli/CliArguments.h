@@ -18,6 +18,7 @@ struct CliArguments {
     std::optional<RunTime> runTime;  // none: the clock
     bool json = false;
     bool dumpTable = false;
+    bool allRows = false;  // past the 20 MB and 200,000-row limits
     bool help = false;
     bool version = false;
 };

@@ -80,8 +80,10 @@ int run(const CliArguments& args) {
         tables = readSampleTables(tool);
     } else {
         const fs::path path = pathFromUtf8(*args.file);
+        const ReadScope scope = args.allRows ? ReadScope::wholePopulation : ReadScope::withinLimits;
         tables[slotId] = std::make_shared<const SourceTable>(
-            readSourceTable(readChosenFile(path), utf8FromPath(path.filename()), kIntakeMaxBytes));
+            readSourceTable(readChosenFile(path, byteLimitOf(scope, kIntakeMaxBytes)), utf8FromPath(path.filename()),
+                            kIntakeMaxBytes, scope));
     }
     const SourceTable& table = *tables.at(slotId);
     if (args.dumpTable) {
@@ -103,7 +105,7 @@ int run(const CliArguments& args) {
     }
     if (args.threshold) values[kApprovalLimitOptionId] = *args.threshold;
 
-    AnalysisResult result = tool.analyze(tables, values);
+    AnalysisResult result = tool.analyze(tables, values, nullptr);
     describeRun(tool, tables, values, context, result.runDetails);
     if (args.outDir) writeOutputs(tool, result, context.time, pathFromUtf8(*args.outDir));
     print([&](TextSink& out) {

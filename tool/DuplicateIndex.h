@@ -16,9 +16,10 @@
 template <typename Hash = std::hash<std::string_view>>
 class DuplicateIndex {
 public:
+    // Filled to at most two thirds: probes stay short, and millions of keys take no more slots than needed.
     explicit DuplicateIndex(std::size_t expectedKeys) {
         std::size_t capacity = 16;
-        while (capacity < expectedKeys * 2) capacity *= 2;
+        while (capacity < expectedKeys + expectedKeys / 2) capacity *= 2;
         slots_.assign(capacity, Slot{0, kEmpty});
         mask_ = capacity - 1;
     }

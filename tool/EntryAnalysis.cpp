@@ -127,7 +127,7 @@ std::string summaryText(std::size_t testedCount, std::size_t flaggedCount, const
 
 }  // namespace
 
-AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values) {
+AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values, WorkProgress* progress) {
     const auto slot = tables.find(kJournalInputId);
     if (slot == tables.end() || !slot->second) throw AnalysisError(kNoJournal);
     if (optionValue(values, kAmountOptionId).empty()) throw AnalysisError(kNoAmountColumn);
@@ -136,18 +136,24 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     const double limit = approvalLimitOf(values);
     const std::string limitText = formatNumber(limit, 0);
 
+    if (progress) progress->begin(WorkStage::testing, journal.table().rowCount());
     RowSignals signals(journal.table().rowCount());
-    const MainPass pass = runMainPass(journal, limit, signals);
+    MainPass pass = runMainPass(journal, limit, signals, progress);
     // The duplicate probes only read, so they run beside Benford's counts and the outlier bounds;
     // their signals go in first, as the main tests' own.
     auto repeats = std::async(std::launch::async, [&] { return findRepeats(journal, pass); });
     // First-digit counts do not depend on the order of the amounts, so the selection may reorder.
     std::vector<double> magnitudes = pass.testedMagnitudes();
+    const std::size_t testedCount = magnitudes.size();
     BenfordOutcome benford = benfordFirstDigit(magnitudes);
     const auto bounds = outlierBoundsOf(magnitudes);
+    // What only the tests needed goes before the tables are built: millions of lines make it large.
+    std::vector<double>().swap(magnitudes);
     markRepeats(repeats.get(), signals);
+    std::vector<std::uint64_t>().swap(pass.keyHashes);
     markLargeAmounts(pass, bounds, signals);
     markRarePosters(journal, pass, signals);
+    if (progress) progress->checkpoint();
 
     const std::vector<std::uint32_t> flaggedOrder = signals.flaggedOrder();
     auto flaggedTable = std::async(std::launch::async,
@@ -172,8 +178,9 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
         }
         appendEntryFindings(grade, journal, signals, pass, flaggedOrder, limitText, flaggedRows, result.findings);
     }
-    result.metrics = summaryMetrics(magnitudes.size(), flaggedOrder.size(), highCount, benford);
-    result.summary = summaryText(magnitudes.size(), flaggedOrder.size(), benford);
+    if (progress) progress->checkpoint();
+    result.metrics = summaryMetrics(testedCount, flaggedOrder.size(), highCount, benford);
+    result.summary = summaryText(testedCount, flaggedOrder.size(), benford);
     describePopulation(journal, pass, values, result.runDetails);
     result.tables.push_back(flaggedTable.get());
     result.tables.push_back(std::move(benford.table));

@@ -4,4 +4,5 @@
 #include "core/session/ToolDefinition.h"
 
 // Raises AnalysisError for a missing journal table or amount column.
-AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values);
+// `progress`, when given, hears of the rows tested and can stop the run with WorkCancelled.
+AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values, WorkProgress* progress = nullptr);

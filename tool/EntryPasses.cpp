@@ -37,14 +37,19 @@ void tallyTestedRow(const Journal& journal, std::size_t i, double amount, const 
 }
 
 // Rows [begin, end); writes only those rows' entries and signals.
+// The first range reports for all: the ranges are of one size and run at one pace.
 void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
               MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters,
-              PopulationTally& tally) {
+              PopulationTally& tally, WorkProgress* progress, std::size_t reportScale) {
     const JournalColumns& col = journal.columns();
     std::string lower;
     std::string key;
     AmountReading reading;
     for (std::size_t i = begin; i < end; ++i) {
+        if (progress && (i - begin) % WorkProgress::kLinesPerReport == 0) {
+            if (reportScale == 0) progress->checkpoint();
+            else progress->report((i - begin) * reportScale, (i - begin) * reportScale);
+        }
         const std::string_view amountCell = journal.cell(i, col.amount);
         const auto amount = parseAmount(amountCell, reading);
         if (!amount) {
@@ -87,7 +92,7 @@ std::vector<double> MainPass::testedMagnitudes() const {
 
 // Rows are independent here, so the pass runs in row ranges on several threads; only the poster
 // counts, a handful of names, and the population's tallies are joined.
-MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) {
+MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals, WorkProgress* progress) {
     const std::size_t rowCount = journal.table().rowCount();
     const std::size_t partCount = rowPartsFor(rowCount);
     const DateOrderHint hint = dateOrderOf(journal, partCount);
@@ -98,7 +103,8 @@ MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals) 
     std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);
     std::vector<PopulationTally> tallies(partCount);
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], tallies[part]);
+        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], tallies[part], progress,
+                 part == 0 ? partCount : 0);
     });
     pass.posterCounts = std::move(posters.front());
     for (std::size_t part = 1; part < partCount; ++part)

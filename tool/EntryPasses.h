@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/session/WorkProgress.h"
 #include "tool/Journal.h"
 #include "tool/MedianSelection.h"
 #include "tool/PopulationTally.h"
@@ -35,8 +36,9 @@ struct Repeat {
     std::uint32_t earlierRow;
 };
 
-// Round amounts, amounts just below the limit, weekend postings and sensitive wording.
-MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals);
+// Round amounts, amounts just below the limit, weekend postings and sensitive wording. `progress`,
+// when given, hears of the rows tested and can stop the pass with WorkCancelled.
+MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals, WorkProgress* progress = nullptr);
 // Each repeat names the nearest earlier row with the same key; in row order. Reads only, so it
 // may run beside the passes that need no signals.
 std::vector<Repeat> findRepeats(const Journal& journal, const MainPass& pass);

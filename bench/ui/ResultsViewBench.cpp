@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::vector<double> run, alone, chip;
     for (int round = 0; round < runs; ++round) {
         const auto analysisStart = Clock::now();
-        const AnalysisResult result = session.tool().analyze(session.inputs(), session.values());
+        const AnalysisResult result = session.tool().analyze(session.inputs(), session.values(), nullptr);
         alone.push_back(millisecondsSince(analysisStart));
 
         PaintWatch cards(QStringLiteral("metricCard"));

@@ -30,7 +30,7 @@ struct HeldFile {
 
 }  // namespace
 
-SharedBytes readChosenFile(const fs::path& path) {
+SharedBytes readChosenFile(const fs::path& path, std::size_t maxBytes) {
     std::error_code error;
     const auto status = fs::status(path, error);
     if (error || !fs::exists(status)) throw CliFailure("Cannot open " + utf8FromPath(path) + ": no such file.");
@@ -44,7 +44,7 @@ SharedBytes readChosenFile(const fs::path& path) {
     LARGE_INTEGER length{};
     if (GetFileType(file.handle) == FILE_TYPE_DISK && GetFileSizeEx(file.handle, &length)) {
         size = static_cast<std::size_t>(length.QuadPart);
-        if (size > kIntakeMaxBytes) throw ImportError(fileTooLargeMessage(kIntakeMaxBytes));
+        if (size > maxBytes) throw fileTooLarge(maxBytes);
     }
     const auto readSome = [&](char* buffer, std::size_t count) -> std::size_t {
         DWORD read = 0;
@@ -55,5 +55,5 @@ SharedBytes readChosenFile(const fs::path& path) {
         if (failure == ERROR_BROKEN_PIPE) return 0;
         fail("Cannot read", path, failure);
     };
-    return readWholeFile(readSome, size, kIntakeMaxBytes);
+    return readWholeFile(readSome, size, maxBytes);
 }

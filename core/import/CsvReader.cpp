@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <thread>
 
+#include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
 #include "core/text/Utf8Repair.h"
 
 namespace {
 
 constexpr std::size_t kDelimiterSampleLines = 8;
+// Below this a second thread costs more than it saves.
+constexpr std::size_t kMinBytesToReadInHalves = 8 * 1024 * 1024;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -106,14 +111,79 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
     return records;
 }
 
-SourceTable readCsvTable(SharedBytes bytes, std::string fileName) {
+namespace {
+
+// Where the second half of a large text begins: at the start of the record nearest its middle.
+std::size_t secondHalfStart(std::string_view text) {
+    // A quote toggles quoting wherever it stands, and a doubled one inside quotes toggles twice,
+    // so a line feed after an even number of quotes ends a record.
+    const std::size_t middle = text.size() / 2;
+    bool inQuotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(middle), '"') % 2 != 0;
+    for (std::size_t i = middle; i < text.size(); ++i) {
+        if (text[i] == '"') inQuotes = !inQuotes;
+        else if (text[i] == '\n' && !inQuotes) return i + 1;
+    }
+    return text.size();
+}
+
+std::size_t lineFeedsIn(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
     SharedBytes decoded = decodeText(std::move(bytes));
     const std::string_view text = decoded.view();
-    TableAssembler assembler;
+    const bool whole = scope == ReadScope::wholePopulation;
+    if (whole && text.size() > kWholePopulationMaxTextBytes) throw ImportError(kTextTooLargeToTestInFull);
+    const char delimiter = detectDelimiter(text);
+    // The whole population of a large file is read in two halves at once; the row limit of the
+    // written one needs its records counted in order.
+    const bool inHalves = whole && text.size() >= kMinBytesToReadInHalves && std::thread::hardware_concurrency() > 1;
+    const std::size_t split = inHalves ? secondHalfStart(text) : text.size();
+    const std::string_view first = text.substr(0, split);
+    const std::string_view second = text.substr(split);
+    TableAssembler assembler(scope);
     // Records never outnumber the lines of the text.
-    assembler.reserveRecords(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    const std::size_t secondLines = lineFeedsIn(second) + 1;
+    assembler.reserveRecords(lineFeedsIn(first) + secondLines);
     assembler.adoptSource(std::move(decoded));
-    CsvRecordParser parser(text, detectDelimiter(text));
-    while (const auto* fields = parser.next()) assembler.addRecord(*fields);
+    CsvRecordParser parser(first, delimiter, whole ? SIZE_MAX : kMaxCsvRecords);
+    if (progress) progress->begin(WorkStage::reading, text.size());
+    const std::size_t reportScale = second.empty() ? 1 : 2;
+    const auto addRecords = [&](std::size_t until) {
+        while (assembler.recordCount() < until) {
+            const auto* fields = parser.next();
+            if (!fields) return;
+            assembler.addRecord(*fields);
+            if (progress && assembler.recordCount() % WorkProgress::kLinesPerReport == 0)
+                progress->report(parser.position() * reportScale, assembler.recordCount() * reportScale);
+        }
+    };
+    addRecords(1);
+    if (second.empty() || !assembler.canContinueApart()) {
+        addRecords(SIZE_MAX);
+        if (!second.empty()) {
+            CsvRecordParser rest(second, delimiter, SIZE_MAX);
+            while (const auto* fields = rest.next()) assembler.addRecord(*fields);
+        }
+        return assembler.finish(std::move(fileName), std::nullopt);
+    }
+    TableAssembler later = assembler.continuation(secondLines);
+    auto secondHalf = std::async(std::launch::async, [&] {
+        CsvRecordParser rest(second, delimiter, SIZE_MAX);
+        while (const auto* fields = rest.next()) {
+            later.addRecord(*fields);
+            if (progress && later.recordCount() % WorkProgress::kLinesPerReport == 0) progress->checkpoint();
+        }
+    });
+    // The second half is waited for whatever becomes of the first: it reads the same text.
+    try {
+        addRecords(SIZE_MAX);
+    } catch (...) {
+        secondHalf.wait();
+        throw;
+    }
+    secondHalf.get();
+    assembler.append(std::move(later));
     return assembler.finish(std::move(fileName), std::nullopt);
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/import/CsvRecordParser.h"
+#include "core/import/ReadScope.h"
 #include "core/import/SourceTable.h"
+#include "core/session/WorkProgress.h"
 #include "core/text/SharedBytes.h"
 
 // UTF-16LE (with FF FE), UTF-8 (an EF BB BF mark is dropped) or, when the bytes are not valid
@@ -20,4 +22,6 @@ char detectDelimiter(std::string_view text);
 std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char delimiter);
 
 // The whole reading of a delimited file, as the intake calls it.
-SourceTable readCsvTable(SharedBytes bytes, std::string fileName);
+// `progress`, when given, hears of the text read and can stop the reading with WorkCancelled.
+SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope = ReadScope::withinLimits,
+                         WorkProgress* progress = nullptr);

@@ -18,7 +18,7 @@ const char* const kTooManyRows = "The file has more than 200000 rows.";
 const std::vector<std::string_view>* CsvRecordParser::next() {
     while (readRecord()) {
         if (!makeViews()) continue;
-        if (recordCount_ > kMaxCsvRecords) throw ImportError(kTooManyRows);
+        if (recordCount_ > maxRecords_) throw ImportError::pastWrittenLimits(kTooManyRows);
         ++recordCount_;
         return &views_;
     }

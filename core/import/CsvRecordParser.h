@@ -19,13 +19,17 @@ inline constexpr std::size_t kMaxCsvFieldsKept = kMaxTableColumns + 1;
 // record is ever lost by them.
 class CsvRecordParser {
 public:
-    CsvRecordParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+    // `maxRecords` data rows at most (the header comes on top); SIZE_MAX for no limit.
+    CsvRecordParser(std::string_view text, char delimiter, std::size_t maxRecords = kMaxCsvRecords)
+        : text_(text), delimiter_(delimiter), maxRecords_(maxRecords) {}
 
     // The untrimmed fields of the next non-blank record (at most kMaxCsvFieldsKept of them), or
     // nullptr after the last one. A field
     // without quotes is a view into the text; a quoted one lives in the parser. The list and its
     // fields are valid until the next call. Fails with the row-limit ImportError.
     const std::vector<std::string_view>* next();
+    // Bytes of the text read so far.
+    std::size_t position() const { return pos_; }
 
 private:
     // A field is a span of the text until its first quote; from then on it is rebuilt in buffer_.
@@ -46,6 +50,7 @@ private:
 
     std::string_view text_;
     char delimiter_;
+    std::size_t maxRecords_;
     std::size_t pos_ = 0;
     bool textDone_ = false;
     std::size_t recordCount_ = 0;

@@ -31,33 +31,44 @@ std::string fileTooLargeMessage(std::size_t maxBytes) {
     return "The file is larger than " + std::to_string(maxBytes / kBytesPerMegabyte) + " MB.";
 }
 
+ImportError fileTooLarge(std::size_t maxBytes) {
+    if (maxBytes >= kWholePopulationMaxBytes) return ImportError(fileTooLargeMessage(maxBytes));
+    return ImportError::pastWrittenLimits(fileTooLargeMessage(maxBytes));
+}
+
+std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes) {
+    return scope == ReadScope::wholePopulation ? kWholePopulationMaxBytes : maxBytes;
+}
+
 namespace {
 
-SourceTable readTable(SharedBytes bytes, std::string fileName) {
+SourceTable readTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
     // Only the extension is compared, and its letters are ASCII.
     const std::string lowerName = asciiLower(fileName);
     const std::string_view content = bytes.view();
     const bool looksLikeZip = content.size() >= kMinZipSniffBytes && content[0] == 'P' && content[1] == 'K';
     // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
     if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
-        return readWorkbookTable(content, std::move(fileName));
+        return readWorkbookTable(content, std::move(fileName), scope);
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
-    return readCsvTable(std::move(bytes), std::move(fileName));
+    return readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
 }
 
 }  // namespace
 
-SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes) {
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                            WorkProgress* progress) {
+    maxBytes = byteLimitOf(scope, maxBytes);
     if (bytes.empty()) throw ImportError(kEmptyFile);
-    if (bytes.size() > maxBytes) throw ImportError(fileTooLargeMessage(maxBytes));
+    if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
 
     // The digest's task keeps its own share of the bytes: the CSV reader may let go of them once
     // it has decoded the text.
     const auto policy = bytes.size() >= kDigestBesideReadingFromBytes ? std::launch::async : std::launch::deferred;
     auto digest = std::async(policy, [bytes] { return sha256Hex(bytes.view()); });
     const std::uint64_t byteCount = bytes.size();
-    SourceTable table = readTable(std::move(bytes), std::move(fileName));
+    SourceTable table = readTable(std::move(bytes), std::move(fileName), scope, progress);
     table.setFileFacts({byteCount, digest.get()});
     return table;
 }

@@ -194,7 +194,8 @@ long long columnIndexOf(std::string_view reference) {
     return i == 0 ? -1 : value - 1;
 }
 
-void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow) {
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow, ReadScope scope) {
+    const std::size_t maxRows = scope == ReadScope::wholePopulation ? SIZE_MAX : kMaxXlsxRows;
     std::size_t gridBytes = 0;
     std::size_t rowCount = 0;
     RowBuilder builder(formats, gridBytes);
@@ -202,7 +203,7 @@ void readSheetRows(std::string worksheetPart, const CellFormats& formats, const 
         const WalkNext next = builder.read(row, walker) ? WalkNext::into : WalkNext::past;
         const std::vector<PlacedCell>& cells = builder.placedCells();
         if (builder.isBlank()) return next;
-        if (rowCount == kMaxXlsxRows) throw ImportError(kTooManyXlsxRows);
+        if (rowCount == maxRows) throw ImportError::pastWrittenLimits(kTooManyXlsxRows);
         std::size_t rowBytes = 0;
         for (const PlacedCell& cell : cells) rowBytes += cell.text.size();
         if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kWorkbookExpandsTooFar);

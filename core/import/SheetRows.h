@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/import/ReadScope.h"
 #include "core/import/TableAssembly.h"
 
 class DateStyles;
@@ -37,4 +38,6 @@ long long columnIndexOf(std::string_view reference);
 // every row with a non-blank cell, each with its column; the views are valid only during the call.
 // The row's own number is ignored, so absent rows leave no gap. Fails with ImportError, also on
 // more than kMaxXlsxRows rows and when the texts of the rows add up to more than kMaxWorkbookBytes.
-void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow);
+// The whole population lifts the row limit.
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow,
+                   ReadScope scope = ReadScope::withinLimits);

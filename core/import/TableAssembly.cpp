@@ -78,7 +78,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
         for (const PlacedCell& cell : filled_) headers_[cell.column] = cell.text;
         // Every stored cell but a row's first costs at least a delimiter of the text.
         const std::size_t cellBound = source_.size() + recordsHint_;
-        cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, kMaxTableCells)));
+        cells_.reserve(std::min(recordsHint_ * headers_.size(), std::min(cellBound, maxCells_)));
         rowStarts_.reserve(recordsHint_ + 1);
         rowStarts_.push_back(0);
         return;
@@ -93,7 +93,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
     const std::size_t denseBytes = stored * sizeof(SourceTable::CellSpan);
     const std::size_t sparseBytes = (filled + 1) * sizeof(SourceTable::CellSpan) + filled * sizeof(std::uint16_t);
     const bool sparse = sparseBytes < denseBytes;
-    if (cells_.size() + (sparse ? filled + 1 : stored) > kMaxTableCells) throw ImportError(kTooManyCells);
+    if (cells_.size() + (sparse ? filled + 1 : stored) > maxCells_) throw ImportError(kTooManyCells);
     if (sparse) {
         rowStarts_.back() |= SourceTable::kSparseRowBit;
         cells_.push_back({static_cast<std::uint32_t>(sparseColumns_.size()), 0});
@@ -119,11 +119,52 @@ SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
 }
 
 SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
-    // Readers stop far below this (64 MiB of workbook text); a table never wraps around.
-    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw std::length_error("table text");
+    // Readers within the limits stop far below this (64 MiB of workbook text); a table never wraps.
+    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
     const auto offset = static_cast<std::uint32_t>(ownText_.size());
     ownText_.append(value);
     return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};
+}
+
+TableAssembler TableAssembler::continuation(std::size_t recordsHint) const {
+    TableAssembler later;
+    later.maxCells_ = maxCells_;
+    later.recordCount_ = 1;
+    later.headers_ = headers_;
+    later.source_ = source_;
+    later.cells_.reserve(std::min(recordsHint * headers_.size(), maxCells_));
+    later.rowStarts_.reserve(recordsHint + 1);
+    later.rowStarts_.push_back(0);
+    return later;
+}
+
+void TableAssembler::append(TableAssembler&& later) {
+    const auto cellsBase = static_cast<std::uint32_t>(cells_.size());
+    const auto sparseBase = static_cast<std::uint32_t>(sparseColumns_.size());
+    const std::size_t ownBase = ownText_.size();
+    if (cells_.size() + later.cells_.size() > maxCells_) throw ImportError(kTooManyCells);
+    if (ownBase + later.ownText_.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
+    const auto rebased = [&](SourceTable::CellSpan span) {
+        if (span.offset & SourceTable::kOwnTextBit) span.offset += static_cast<std::uint32_t>(ownBase);
+        return span;
+    };
+    // A row's form is marked on its start, which is this assembler's last entry.
+    rowStarts_.back() |= later.rowStarts_.front() & SourceTable::kSparseRowBit;
+    for (std::size_t row = 0; row + 1 < later.rowStarts_.size(); ++row) {
+        const std::uint32_t start = later.rowStarts_[row];
+        const std::uint32_t end = later.rowStarts_[row + 1] & ~SourceTable::kSparseRowBit;
+        std::uint32_t cell = start & ~SourceTable::kSparseRowBit;
+        if (start & SourceTable::kSparseRowBit) {
+            // A sparse row's first span says where its columns begin.
+            cells_.push_back({later.cells_[cell].offset + sparseBase, 0});
+            ++cell;
+        }
+        for (; cell < end; ++cell) cells_.push_back(rebased(later.cells_[cell]));
+        rowStarts_.push_back((later.rowStarts_[row + 1] & SourceTable::kSparseRowBit) | (end + cellsBase));
+    }
+    ownText_.append(later.ownText_);
+    sparseColumns_.insert(sparseColumns_.end(), later.sparseColumns_.begin(), later.sparseColumns_.end());
+    recordCount_ += later.recordCount_ - 1;
 }
 
 SourceTable TableAssembler::finish(std::string fileName, std::optional<std::string> sheetName) {

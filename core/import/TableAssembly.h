@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import/ReadScope.h"
 #include "core/import/SourceTable.h"
 
 // The widest table: as many columns as a spreadsheet program's sheet has (A to XFD). Nothing is
@@ -34,6 +35,8 @@ std::vector<std::string> columnKeysOf(const std::vector<std::string>& headers);
 // Builds a table one record at a time, so readers never hold a second copy of the grid.
 class TableAssembler {
 public:
+    explicit TableAssembler(ReadScope scope = ReadScope::withinLimits)
+        : maxCells_(scope == ReadScope::wholePopulation ? kWholePopulationMaxCells : kMaxTableCells) {}
     // Cells that lie inside `text` are kept as references to it, and the table keeps it alive;
     // every other cell is copied into the table's own text.
     void adoptSource(SharedBytes text) { source_ = std::move(text); }
@@ -47,6 +50,15 @@ public:
     // wide as its last cell's column.
     void addPlacedRecord(const std::vector<PlacedCell>& cells);
     std::size_t recordCount() const { return recordCount_; }
+    // Whether the header has been added and leaves room for rows to be assembled apart.
+    bool canContinueApart() const { return recordCount_ > 0 && !headerTooWide_; }
+    // An assembler for records that follow this one's, built on another thread: it shares this
+    // one's header and source and takes data records only; append() then adds its rows here, in
+    // order. Needs canContinueApart().
+    TableAssembler continuation(std::size_t recordsHint) const;
+    // Adds the rows of a continuation of this assembler after this one's own. Fails with an
+    // ImportError where a single assembler would have failed.
+    void append(TableAssembler&& later);
     // Fails with an ImportError when fewer than two records were added ("needs a header row and at
     // least one data row"), and otherwise when the header is wider than kMaxTableColumns.
     SourceTable finish(std::string fileName, std::optional<std::string> sheetName);
@@ -58,6 +70,7 @@ private:
     SourceTable::CellSpan spanOf(std::string_view value);
     SourceTable::CellSpan ownSpanOf(std::string_view value);
 
+    std::size_t maxCells_;
     std::size_t recordCount_ = 0;
     bool headerTooWide_ = false;
     std::size_t recordsHint_ = 0;

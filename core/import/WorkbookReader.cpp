@@ -77,7 +77,7 @@ std::string resolveWorkbookTarget(std::string_view target) {
 }
 
 std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
-                               const std::function<void(const SharedBytes&)>& onSharedText) {
+                               const std::function<void(const SharedBytes&)>& onSharedText, ReadScope scope) {
     // Each document is dropped once its facts are taken, before the next part is extracted.
     WorkbookFacts workbook = readWorkbookFacts(requireEntry(archive, kWorkbookPart));
     // Extracted whenever present, so that its damage is reported even when the id is empty.
@@ -85,15 +85,15 @@ std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
     const SharedStrings sharedStrings = readSharedStrings(readEntry(archive, kSharedStringsPart));
     if (onSharedText) onSharedText(sharedStrings.text());
     const DateStyles dateStyles = readDateStyles(readEntry(archive, kStylesPart));
-    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, workbook.date1904}, onRow);
+    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, workbook.date1904}, onRow, scope);
     return std::move(workbook.sheetName);
 }
 
-SourceTable readWorkbookTable(std::string_view bytes, std::string fileName) {
+SourceTable readWorkbookTable(std::string_view bytes, std::string fileName, ReadScope scope) {
     XlsxArchive archive = openArchive(bytes);
-    TableAssembler assembler;
+    TableAssembler assembler(scope);
     std::string sheetName = readFirstWorksheet(
         archive, [&](const std::vector<PlacedCell>& cells) { assembler.addPlacedRecord(cells); },
-        [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); });
+        [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); }, scope);
     return assembler.finish(std::move(fileName), std::move(sheetName));
 }

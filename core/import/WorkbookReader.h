@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/import/ReadScope.h"
 #include "core/text/SharedBytes.h"
 #include "core/import/SheetRows.h"
 #include "core/import/SourceTable.h"
@@ -13,13 +14,14 @@
 struct XlsxArchive;
 
 // The first sheet listed in the workbook, visible or hidden. Fails with ImportError.
-SourceTable readWorkbookTable(std::string_view bytes, std::string fileName);
+SourceTable readWorkbookTable(std::string_view bytes, std::string fileName, ReadScope scope = ReadScope::withinLimits);
 
 // Calls `onRow` with the cell texts of every non-blank row of the first worksheet and returns its
 // name. Before any row, `onSharedText` receives the text of the shared strings: cell texts taken
 // from them point into it, so a table may keep it rather than copy them. Fails with ImportError.
 std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
-                               const std::function<void(const SharedBytes&)>& onSharedText = {});
+                               const std::function<void(const SharedBytes&)>& onSharedText = {},
+                               ReadScope scope = ReadScope::withinLimits);
 
 // The entry name of a relationship target: from the package root when it begins with "/",
 // otherwise relative to "xl/".

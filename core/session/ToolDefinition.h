@@ -12,6 +12,7 @@
 
 #include "core/import/SourceTable.h"
 #include "core/results/AnalysisResult.h"
+#include "core/session/WorkProgress.h"
 
 enum class OptionKind { column, number };
 
@@ -48,7 +49,9 @@ struct OptionSpec {
 // Tables are shared read-only: copies of these maps are cheap and safe to hand to a worker.
 using TablesById = std::map<std::string, std::shared_ptr<const SourceTable>>;
 using ValuesById = std::map<std::string, std::string>;
-using AnalyzeRoutine = std::function<AnalysisResult(const TablesById&, const ValuesById&)>;
+// `progress`, when given, hears how far the run has come and can stop it with WorkCancelled.
+using AnalyzeRoutine =
+    std::function<AnalysisResult(const TablesById&, const ValuesById&, WorkProgress* progress)>;
 
 struct ToolDefinition {
     std::string id;

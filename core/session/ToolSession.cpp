@@ -66,6 +66,7 @@ void ToolSession::startOver() {
     ++resetCount_;
     ++stateVersion_;
     inputs_.clear();
+    allRowsRetry_.reset();
     values_ = defaultValues(tool_);
     origins_.clear();
     result_.reset();
@@ -78,6 +79,7 @@ void ToolSession::loadSample() {
     ++resetCount_;
     ++stateVersion_;
     inputs_ = readSampleTables(tool_);
+    allRowsRetry_.reset();
     values_ = mappedDefaults(tool_, inputs_);
     origins_.clear();
     for (const auto& [slotId, table] : inputs_) noteLoadOrigins(tool_, slotId, *table, {}, origins_);
@@ -88,38 +90,56 @@ void ToolSession::loadSample() {
 }
 
 void ToolSession::loadInput(const std::string& slotId, std::string bytes, const std::string& fileName) {
-    loadInput(slotId, ByteSource([bytes = std::move(bytes)]() mutable { return std::move(bytes); }), fileName);
+    // The bytes are handed over once; a second reading, past the limits, has them again.
+    auto shared = std::make_shared<std::string>(std::move(bytes));
+    loadInput(slotId, ByteSource([shared](std::size_t) { return std::optional<std::string>(*shared); }), fileName);
 }
 
-void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName) {
+void ToolSession::testAllRows() {
+    if (!allRowsRetry_) return;
+    RefusedLoad refused = std::move(*allRowsRetry_);
+    loadInput(refused.slotId, std::move(refused.readBytes), refused.fileName, ReadScope::wholePopulation);
+}
+
+void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName,
+                            ReadScope scope) {
+    allRowsRetry_.reset();
     const std::uint64_t ticket = ++loadTickets_[slotId];
     const std::uint64_t resetCount = resetCount_;
-    ++pendingTasks_;
-    emit changed();
+    const std::shared_ptr<WorkProgress> progress = startTask();
 
     runInBackground(
         this,
-        [reader = reader_, readBytes = std::move(readBytes), fileName]() -> std::shared_ptr<const SourceTable> {
-            std::optional<std::string> bytes = readBytes();
+        [reader = reader_, readBytes, fileName, scope, progress]() -> std::shared_ptr<const SourceTable> {
+            std::optional<std::string> bytes = readBytes(byteLimitOf(scope, kIntakeMaxBytes));
             if (!bytes) return nullptr;
-            return std::make_shared<const SourceTable>(reader(std::move(*bytes), fileName, kIntakeMaxBytes));
+            return std::make_shared<const SourceTable>(
+                reader(std::move(*bytes), fileName, kIntakeMaxBytes, scope, progress.get()));
         },
-        [this, slotId, ticket, resetCount, fileName](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
+        [this, slotId, ticket, resetCount, fileName, scope, readBytes,
+         progress](BackgroundOutcome<std::shared_ptr<const SourceTable>> outcome) {
             const bool isCurrent = resetCount == resetCount_ && loadTickets_[slotId] == ticket;
             std::optional<std::string> failure;
+            bool refusedPastLimits = false;
             if (isCurrent) {
                 failure = failureSentence<ImportError>(
                     [&] {
-                        // A file that could no longer be read changes nothing.
-                        if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
+                        try {
+                            // A file that could no longer be read changes nothing.
+                            if (auto table = outcome.take()) applyLoad(slotId, std::move(table));
+                        } catch (const ImportError& error) {
+                            refusedPastLimits = error.isPastWrittenLimits() && scope == ReadScope::withinLimits;
+                            throw;
+                        }
                     },
                     kReadFailedPrefix);
                 if (failure) {
                     error_ = failure;
                     errorFile_ = fileName;
                 }
+                if (refusedPastLimits) allRowsRetry_ = RefusedLoad{slotId, readBytes, fileName};
             }
-            finishTask();
+            finishTask(progress);
             if (failure) emit problemReported();
         });
 }
@@ -147,19 +167,18 @@ void ToolSession::run() { run(nullptr, {}); }
 void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> onFinished) {
     const std::uint64_t stateVersion = stateVersion_;
     const std::uint64_t ticket = ++runTicket_;
-    ++pendingTasks_;
-    emit changed();
+    const std::shared_ptr<WorkProgress> progress = startTask();
 
     runInBackground(
         this,
-        [tool = &tool_, tables = inputs_, values = values_,
+        [tool = &tool_, tables = inputs_, values = values_, progress,
          context = RunContext{origins_, build::kVersion, RunTime::now()}] {
-            AnalysisResult result = tool->analyze(tables, values);
+            AnalysisResult result = tool->analyze(tables, values, progress.get());
             describeRun(*tool, tables, values, context, result.runDetails);
             return result;
         },
         [this, stateVersion, ticket, hasReceiver = receiver != nullptr, receiver = QPointer<QObject>(receiver),
-         onFinished = std::move(onFinished)](BackgroundOutcome<AnalysisResult> outcome) {
+         onFinished = std::move(onFinished), progress](BackgroundOutcome<AnalysisResult> outcome) {
             bool stored = false;
             const bool isCurrent = stateVersion == stateVersion_ && ticket == runTicket_;
             if (isCurrent) {
@@ -172,7 +191,7 @@ void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> 
                 }
                 stored = !failure;
             }
-            finishTask();
+            finishTask(progress);
             if (isCurrent && !stored) emit problemReported();
             if (onFinished && (!hasReceiver || receiver)) onFinished(stored);
         });
@@ -189,8 +208,25 @@ void ToolSession::applyRunResult(AnalysisResult result) {
     errorFile_.clear();
 }
 
-void ToolSession::finishTask() {
+std::shared_ptr<WorkProgress> ToolSession::startTask() {
+    ++pendingTasks_;
+    running_.push_back(std::make_shared<WorkProgress>());
+    emit changed();
+    return running_.back();
+}
+
+void ToolSession::finishTask(const std::shared_ptr<WorkProgress>& progress) {
     --pendingTasks_;
+    std::erase(running_, progress);
+    emit changed();
+}
+
+void ToolSession::cancelWork() {
+    if (running_.empty()) return;
+    for (const auto& progress : running_) progress->cancel();
+    // Whatever the tasks still deliver is stale now, a failure for the stop included.
+    ++stateVersion_;
+    for (auto& [slotId, ticket] : loadTickets_) ++ticket;
     emit changed();
 }
 

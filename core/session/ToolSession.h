@@ -14,8 +14,10 @@
 
 #include <QObject>
 
+#include "core/import/ReadScope.h"
 #include "core/session/ColumnMapping.h"
 #include "core/session/ToolDefinition.h"
+#include "core/session/WorkProgress.h"
 
 // The order the results view shows a table's rows in: by one column, up or down. None is the
 // table's own order.
@@ -31,8 +33,8 @@ class ToolSession : public QObject {
 
 public:
     // How a chosen file becomes a table; readSourceTable unless a test puts a seam here.
-    using SourceReader =
-        std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes)>;
+    using SourceReader = std::function<SourceTable(std::string bytes, std::string fileName, std::size_t maxBytes,
+                                                   ReadScope scope, WorkProgress* progress)>;
 
     // `tool` is kept by reference and must outlive the session.
     explicit ToolSession(const ToolDefinition& tool, QObject* parent = nullptr);
@@ -52,6 +54,8 @@ public:
     const std::string& errorFile() const { return errorFile_; }
     // True while a file is being read or a run is in progress.
     bool busy() const { return pendingTasks_ > 0; }
+    // How far the latest load or run has come; null when none is under way.
+    const WorkProgress* progress() const { return running_.empty() ? nullptr : running_.back().get(); }
     const std::optional<Severity>& severityFilter() const { return severityFilter_; }
     int tableIndex() const { return tableIndex_; }
     const std::string& search() const { return search_; }
@@ -69,10 +73,15 @@ public:
     void loadSample();
     // Reads the file on a worker with the intake limit; returns at once.
     void loadInput(const std::string& slotId, std::string bytes, const std::string& fileName);
-    // Gets a file's bytes on the worker, where `readBytes` runs; none when the file cannot be
-    // read, and the load then changes nothing.
-    using ByteSource = std::function<std::optional<std::string>()>;
-    void loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName);
+    // Gets a file's bytes, at most the given count and one more, on the worker, where `readBytes`
+    // runs; none when the file cannot be read, and the load then changes nothing.
+    using ByteSource = std::function<std::optional<std::string>(std::size_t maxBytes)>;
+    void loadInput(const std::string& slotId, ByteSource readBytes, const std::string& fileName,
+                   ReadScope scope = ReadScope::withinLimits);
+    // The last load was refused for its size or rows only, so all its rows can be read instead.
+    bool canTestAllRows() const { return allRowsRetry_.has_value(); }
+    // Loads that file again, past the limits.
+    void testAllRows();
     void setValue(const std::string& optionId, const std::string& text);
     // Analyses copies of the tables and values on a worker; returns at once. The result's run
     // details name the files, the mapping and the time the run started.
@@ -92,6 +101,8 @@ public:
     void focusFinding(std::size_t findingIndex);
     // Back to all rows of the chosen table.
     void clearFocusedFinding();
+    // Stops every load and run under way; the state stays as it was before they began.
+    void cancelWork();
     // The same severity twice returns the filter to none.
     void toggleSeverityFilter(Severity severity);
 
@@ -104,7 +115,9 @@ signals:
 private:
     void applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table);
     void applyRunResult(AnalysisResult result);
-    void finishTask();
+    // Starts a task: busy until finishTask() with the progress it returns.
+    std::shared_ptr<WorkProgress> startTask();
+    void finishTask(const std::shared_ptr<WorkProgress>& progress);
 
     const ToolDefinition& tool_;
     SourceReader reader_;
@@ -119,11 +132,18 @@ private:
     std::string search_;
     std::optional<TableSort> tableSort_;
     std::optional<std::size_t> focusedFinding_;
+    struct RefusedLoad {
+        std::string slotId;
+        ByteSource readBytes;
+        std::string fileName;
+    };
+    std::optional<RefusedLoad> allRowsRetry_;
 
     // A load or run that completes after the state it started from was replaced is dropped:
     // `resetCount_` counts "Start over" and "Sample", `loadTickets_` the loads of each slot, and
     // `stateVersion_` every change of tables or values that a running analysis did not see.
     int pendingTasks_ = 0;
+    std::vector<std::shared_ptr<WorkProgress>> running_;  // in the order the tasks began
     std::uint64_t resetCount_ = 0;
     std::map<std::string, std::uint64_t> loadTickets_;
     std::uint64_t stateVersion_ = 0;

@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "cli/CliFixture.h"
 #include "core/import/CraftedZip.h"
+#include "core/import/FileIntake.h"
 #include "core/platform/Utf8Path.h"
 #include "core/results/CollectedText.h"
 #include "core/text/Utf8Repair.h"
@@ -315,4 +316,23 @@ TEST_F(CliTest, BidiControlsFromTheFileReachTheTerminalAndTheJsonEscaped) {
     EXPECT_EQ(table["fileName"], "gl" + lri + ".xlsx");
     EXPECT_EQ(table["sheetName"], "Ledger" + rlo);
     EXPECT_EQ(table["rows"][0]["values"], (nlohmann::json{id, "5000", memo, user}));
+}
+
+// A file past the size limit is refused as written, and --all-rows reads every row of it.
+TEST_F(CliTest, AllRowsTestsAFilePastTheLimits) {
+    std::string journal = "entry,amount,description\n";
+    const std::string padding(300, 'p');
+    while (journal.size() <= kIntakeMaxBytes) journal += "JE-1,1250.00," + padding + "\n";
+    const std::size_t rows = static_cast<std::size_t>(std::count(journal.begin(), journal.end(), '\n')) - 1;
+    const std::string path = writeInput("year.csv", journal).string();
+
+    const CliRun refused = run({path});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "The file is larger than 20 MB.\n");
+
+    const CliRun whole = run({path, "--all-rows", "--json"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    const auto metrics = nlohmann::json::parse(whole.out)["metrics"];
+    EXPECT_EQ(metrics[0]["label"], "Entries tested");
+    EXPECT_EQ(metrics[0]["value"], std::to_string(rows));
 }

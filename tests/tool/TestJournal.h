@@ -23,7 +23,7 @@ inline AnalysisResult analyzeCsv(const std::string& csv, ValuesById overrides = 
     const TablesById tables = journalTables(csv);
     ValuesById values = mappedValues(tables);
     for (auto& [key, value] : overrides) values[key] = value;
-    return ledgerlintTool().analyze(tables, values);
+    return ledgerlintTool().analyze(tables, values, nullptr);
 }
 
 // One row of a result table, a text per column.
@@ -35,5 +35,5 @@ inline std::vector<std::string> rowTexts(const ResultTable& table, std::size_t r
 
 inline AnalysisResult sampleResult() {
     const TablesById tables = readSampleTables(ledgerlintTool());
-    return ledgerlintTool().analyze(tables, mappedValues(tables));
+    return ledgerlintTool().analyze(tables, mappedValues(tables), nullptr);
 }

@@ -24,6 +24,6 @@ std::optional<PickedFile> checkPickedFile(const QString& path, std::size_t maxBy
 // file that grew since it was checked; nothing when it cannot be read (removed or locked).
 std::optional<std::string> readPickedBytes(const QString& path, std::size_t maxBytes);
 
-// The open dialog, one filter for the tables the program reads, then checkPickedFile; nothing
-// when the user cancels.
-std::optional<PickedFile> pickSourceFile(QWidget* parent, std::size_t maxBytes);
+// The open dialog, one filter for the tables the program reads; empty when the user cancels. The
+// chosen path then goes through checkPickedFile.
+QString chooseSourcePath(QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/import/XlsxArchive.h"
@@ -27,7 +28,8 @@ ErrorBanner::ErrorBanner(ToolSession& session, QWidget* parent)
       session_(session),
       file_(makeLabel(QString(), "errorFile", "title", this)),
       text_(makeLabel(QString(), "errorText", nullptr, this)),
-      nextStep_(makeLabel(QString(), "errorNextStep", "muted", this)) {
+      nextStep_(makeLabel(QString(), "errorNextStep", "muted", this)),
+      testAllRows_(new QPushButton(this)) {
     setObjectName("errorBanner");
     for (QLabel* line : {file_, text_, nextStep_}) {
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -39,6 +41,9 @@ ErrorBanner::ErrorBanner(ToolSession& session, QWidget* parent)
     lines->addWidget(file_);
     lines->addWidget(text_);
     lines->addWidget(nextStep_);
+    testAllRows_->setObjectName("testAllRowsButton");
+    lines->addWidget(testAllRows_, 0, Qt::AlignLeading);
+    connect(testAllRows_, &QPushButton::clicked, &session_, &ToolSession::testAllRows);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(10);
@@ -55,6 +60,8 @@ void ErrorBanner::refresh() {
     text_->setText(error ? toQString(*error) : QString());
     nextStep_->setText(error ? nextStepFor(*error) : QString());
     nextStep_->setVisible(!nextStep_->text().isEmpty());
+    testAllRows_->setText(translate("Test all rows"));
+    testAllRows_->setVisible(session_.canTestAllRows());
     QStringList said;
     for (const QLabel* line : {file_, text_, nextStep_}) {
         if (!line->text().isEmpty()) said << line->text();

@@ -98,25 +98,32 @@ InputCard::InputCard(ToolSession& session, int number, const InputSpec& slot, QW
 }
 
 void InputCard::chooseFile() {
-    intake([this] { return pickSourceFile(this, kIntakeMaxBytes); });
-}
-
-void InputCard::loadFile(const QString& path) {
-    intake([&path] { return checkPickedFile(path, kIntakeMaxBytes); });
-}
-
-void InputCard::intake(const std::function<std::optional<PickedFile>()>& pick) {
     // The dialog runs its own event loop: the card may be gone when it returns.
     const QPointer<InputCard> guard(this);
+    const QString path = chooseSourcePath(this);
+    if (guard && !path.isEmpty()) loadFile(path);
+}
+
+void InputCard::loadFile(const QString& path) { intake(path, ReadScope::withinLimits); }
+
+void InputCard::intake(const QString& path, ReadScope scope) {
     try {
-        auto picked = pick();
-        if (!picked || !guard) return;
+        const auto picked = checkPickedFile(path, byteLimitOf(scope, kIntakeMaxBytes));
+        if (!picked) return;
         session_.loadInput(
-            slot_.id, [path = picked->path] { return readPickedBytes(path, kIntakeMaxBytes); },
-            picked->name.toStdString());
+            slot_.id, [path](std::size_t maxBytes) { return readPickedBytes(path, maxBytes); },
+            picked->name.toStdString(), scope);
     } catch (const ImportError& error) {
-        TransientBar* bar = guard ? TransientBar::of(this) : nullptr;
-        if (bar) bar->showMessage(toQString(error.message()));
+        TransientBar* bar = TransientBar::of(this);
+        if (!bar) return;
+        std::vector<TransientBar::Action> actions;
+        if (error.isPastWrittenLimits() && scope == ReadScope::withinLimits) {
+            const QPointer<InputCard> guard(this);
+            actions.push_back({translate("Test all rows"), [guard, path] {
+                                   if (guard) guard->intake(path, ReadScope::wholePopulation);
+                               }});
+        }
+        bar->showMessage(toQString(error.message()), std::move(actions));
     }
 }
 

@@ -1,16 +1,13 @@
 // One input slot on the main screen: its number or a check mark, its label, the loaded file (or
 // the hint), and the button that chooses a file. A chosen or dropped file above the size limit is
-// told in the transient bar and never reaches the session; any other is read on the session's
-// worker, so a large file does not hold up the window.
+// told in the transient bar, which offers to test all its rows, and does not reach the session
+// otherwise; any other is read on the session's worker, so a large file does not hold up the window.
 #pragma once
-
-#include <functional>
-#include <optional>
 
 #include <QFrame>
 
+#include "core/import/ReadScope.h"
 #include "core/session/ToolDefinition.h"
-#include "core/ui/files/SourceFilePicker.h"
 
 class ElidedLabel;
 class QLabel;
@@ -33,7 +30,7 @@ public:
     void refresh();
 
 private:
-    void intake(const std::function<std::optional<PickedFile>()>& pick);
+    void intake(const QString& path, ReadScope scope);
 
     ToolSession& session_;
     const InputSpec& slot_;

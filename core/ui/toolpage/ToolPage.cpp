@@ -9,6 +9,7 @@
 
 #include "core/session/ToolSession.h"
 #include "core/ui/toolpage/BusyBar.h"
+#include "core/ui/toolpage/WorkProgressLine.h"
 #include "core/ui/toolpage/ErrorBanner.h"
 #include "core/ui/widgets/FocusChain.h"
 #include "core/ui/look/Icons.h"
@@ -55,6 +56,8 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     busyIndicator_ = new BusyBar(BusyBar::Track::shown, content);
     busyIndicator_->setObjectName("busyIndicator");
     layout->addWidget(busyIndicator_);
+    workProgress_ = new WorkProgressLine(session, content);
+    layout->addWidget(workProgress_);
 
     runButton_ = new QPushButton(makeIcon(IconName::play, IconRole::onPrimary), translated(tool.runLabel), content);
     runButton_->setObjectName("runButton");
@@ -120,6 +123,7 @@ void ToolPage::refresh() {
     std::vector<QWidget*> chain;
     for (const InputCard* card : inputCards_) chain.push_back(card->chooseButton());
     for (QWidget* editor : optionCard_->editors()) chain.push_back(editor);
+    chain.push_back(workProgress_->cancelButton());
     chain.push_back(runButton_);
     chain.push_back(resultsButton_);
     chainTabOrder(chain);

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 
 class ErrorBanner;
+class WorkProgressLine;
 class InputCard;
 class OptionCard;
 class QProgressBar;
@@ -44,6 +45,7 @@ private:
     OptionCard* optionCard_;
     ErrorBanner* errorBanner_;
     QProgressBar* busyIndicator_;
+    WorkProgressLine* workProgress_;
     QPushButton* runButton_;
     QPushButton* resultsButton_;
     std::function<void()> openResults_;

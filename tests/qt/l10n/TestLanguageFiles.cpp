@@ -47,7 +47,7 @@ AnalysisResult analyzeJournal(const std::string& csv, const std::string& thresho
     const TablesById tables = {{"gl", std::make_shared<const SourceTable>(readSourceTable(csv, "journal.csv"))}};
     ValuesById values = mappedDefaults(tool, tables);
     values["threshold"] = threshold;
-    return tool.analyze(tables, values);
+    return tool.analyze(tables, values, nullptr);
 }
 
 // The entry signals, in the order the analysis adds them to a row.
@@ -105,7 +105,7 @@ Catalogue programTexts() {
 
     std::set<std::string> data;
     const TablesById sample = readSampleTables(tool);
-    collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample)), catalogue.fixed, data);
+    collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample), nullptr), catalogue.fixed, data);
     collectAnalysisTexts(analyzeJournal(nonconformingJournal(), "5000"), catalogue.fixed, data);
     for (const std::string& journal : kJournalsWithEveryWarning)
         collectAnalysisTexts(analyzeJournal(journal, "5000"), catalogue.fixed, data);

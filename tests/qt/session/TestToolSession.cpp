@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "BuildSettings.h"
+#include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
 #include "core/session/AnalysisError.h"
@@ -42,9 +43,10 @@ struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
-        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                             WorkProgress* progress) {
             if (fileName == "slow.csv") gate->acquire();
-            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes);
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope, progress);
         };
     }
     void release() const { gate->release(); }
@@ -77,9 +79,9 @@ private slots:
 
     void theSampleRunsToAResultOnAWorkerThread() {
         std::atomic<std::thread::id> analysisThread;
-        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values) {
+        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values, WorkProgress*) {
             analysisThread = std::this_thread::get_id();
-            return ledgerlintTool().analyze(tables, values);
+            return ledgerlintTool().analyze(tables, values, nullptr);
         });
         ToolSession session(tool);
         session.loadSample();
@@ -153,9 +155,9 @@ private slots:
 
     void runFailuresShowTheirSentenceAndDropTheResult() {
         std::atomic<int> calls = 0;
-        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values) {
+        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values, WorkProgress*) {
             switch (++calls) {
-            case 1: return ledgerlintTool().analyze(tables, values);
+            case 1: return ledgerlintTool().analyze(tables, values, nullptr);
             case 2: throw AnalysisError("Add the journal export first.");
             case 3: throw std::runtime_error("digit table overflow");
             default: throw 7;
@@ -228,10 +230,11 @@ private slots:
     }
 
     void aFailedLoadShowsItsSentenceAndKeepsTheState() {
-        ToolSession session(ledgerlintTool(), [](std::string bytes, std::string name, std::size_t max) {
+        ToolSession session(ledgerlintTool(), [](std::string bytes, std::string name, std::size_t max, ReadScope scope,
+                                                 WorkProgress* progress) {
             if (name == "crash.csv") throw std::length_error("cell arena overflow");
             if (name == "oom.csv") throw std::bad_alloc();
-            return readSourceTable(std::move(bytes), std::move(name), max);
+            return readSourceTable(std::move(bytes), std::move(name), max, scope, progress);
         });
         session.loadSample();
         session.run();
@@ -263,6 +266,28 @@ private slots:
         }
     }
 
+    // Only a refusal for size or rows offers the whole population, and taking it reads every row.
+    void aFileRefusedForItsRowsCanBeTestedInFull() {
+        ToolSession session(ledgerlintTool());
+        session.loadInput("gl", "", "empty.csv");
+        QVERIFY(settle(session));
+        QVERIFY(!session.canTestAllRows());
+
+        std::string journal = "entry,amount\n";
+        for (std::size_t row = 0; row <= kMaxCsvRecords; ++row) journal += "JE-" + std::to_string(row) + ",12.50\n";
+        session.loadInput("gl", journal, "year.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(session.error(), std::optional<std::string>("The file has more than 200000 rows."));
+        QVERIFY(session.canTestAllRows());
+
+        session.testAllRows();
+        QVERIFY(settle(session));
+        QVERIFY(!session.error().has_value());
+        QVERIFY(!session.canTestAllRows());
+        QCOMPARE(session.inputs().at("gl")->rowCount(), kMaxCsvRecords + 1);
+        QCOMPARE(session.inputs().at("gl")->fileName(), std::string("year.csv"));
+    }
+
     void aFileIsReadOnTheWorkerAndAnUnreadableOneChangesNothing() {
         ToolSession session(ledgerlintTool());
         session.loadSample();
@@ -270,7 +295,7 @@ private slots:
         std::atomic<std::thread::id> readThread;
         session.loadInput(
             "gl",
-            ToolSession::ByteSource([&readThread]() -> std::optional<std::string> {
+            ToolSession::ByteSource([&readThread](std::size_t) -> std::optional<std::string> {
                 readThread = std::this_thread::get_id();
                 return kJournal;
             }),
@@ -280,7 +305,7 @@ private slots:
         QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
 
         QSignalSpy problems(&session, &ToolSession::problemReported);
-        session.loadInput("gl", ToolSession::ByteSource([] { return std::optional<std::string>(); }), "gone.csv");
+        session.loadInput("gl", ToolSession::ByteSource([](std::size_t) { return std::optional<std::string>(); }), "gone.csv");
         QVERIFY(session.busy());
         QVERIFY(settle(session));
         QCOMPARE(session.inputs().at("gl")->fileName(), std::string("journal.csv"));
@@ -353,9 +378,9 @@ private slots:
 
     void aRunThatCompletesAfterItsStateChangedIsDropped() {
         auto gate = std::make_shared<QSemaphore>(0);
-        const ToolDefinition tool = withAnalysis([gate](const TablesById& tables, const ValuesById& values) {
+        const ToolDefinition tool = withAnalysis([gate](const TablesById& tables, const ValuesById& values, WorkProgress*) {
             gate->acquire();
-            return ledgerlintTool().analyze(tables, values);
+            return ledgerlintTool().analyze(tables, values, nullptr);
         });
         struct Step {
             const char* name;
@@ -390,6 +415,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stored.has_value(), kWaitMs);
         QVERIFY(!*stored);
         QVERIFY(session.result() == nullptr);
+    }
+
+    // Work that heeds its stop only once asked, as a long read or run does between its reports.
+    void cancelStopsTheWorkAndKeepsTheStateBeforeIt() {
+        const auto untilCancelled = [](WorkProgress* progress) {
+            progress->begin(WorkStage::reading, 100);
+            while (true) progress->report(1, 1);
+        };
+        std::atomic<int> runs = 0;
+        const ToolDefinition tool = withAnalysis([&](const TablesById& tables, const ValuesById& values, WorkProgress* progress) {
+            if (++runs == 2) untilCancelled(progress);
+            return ledgerlintTool().analyze(tables, values, progress);
+        });
+        ToolSession session(tool, [&](std::string bytes, std::string name, std::size_t max, ReadScope scope,
+                                      WorkProgress* progress) {
+            if (name == "endless.csv") untilCancelled(progress);
+            return readSourceTable(std::move(bytes), std::move(name), max, scope, progress);
+        });
+        QVERIFY(!session.progress());
+        session.loadSample();
+        session.run();
+        QVERIFY(settle(session));
+        const auto sample = session.inputs().at("gl");
+        const auto result = session.result();
+        QVERIFY(result);
+
+        QSignalSpy problems(&session, &ToolSession::problemReported);
+        session.loadInput("gl", kJournal, "endless.csv");
+        QVERIFY(session.progress());
+        QTRY_COMPARE_WITH_TIMEOUT(session.progress()->done(), std::uint64_t{1}, kWaitMs);
+        session.cancelWork();
+        QVERIFY(settle(session));
+        QVERIFY(!session.progress());
+        QCOMPARE(session.inputs().at("gl"), sample);
+        QCOMPARE(session.result(), result);
+
+        std::optional<bool> stored;
+        session.run(this, [&](bool resultStored) { stored = resultStored; });
+        QTRY_COMPARE_WITH_TIMEOUT(session.progress()->done(), std::uint64_t{1}, kWaitMs);
+        session.cancelWork();
+        QVERIFY(settle(session));
+        QCOMPARE(stored, std::optional<bool>(false));
+        QCOMPARE(session.result(), result);
+        QVERIFY(!session.error().has_value());
+        QCOMPARE(problems.count(), 0);
     }
 
     void theRunOutcomeIsNotDeliveredToADeletedReceiver() {

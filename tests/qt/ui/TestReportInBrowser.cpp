@@ -25,7 +25,7 @@ const std::string kScript = "<script>document.body.setAttribute('data-ran','yes'
 // A run whose finding and table carry a description with a script tag, as a journal could.
 ToolDefinition toolWithScriptInTheData() {
     ToolDefinition tool = ledgerlintTool();
-    tool.analyze = [](const TablesById&, const ValuesById&) {
+    tool.analyze = [](const TablesById&, const ValuesById&, WorkProgress*) {
         AnalysisResult result;
         result.metrics = {{"Entries tested", "1", Tone::neutral}};
         result.summary = "1 of 1 entries carry at least one risk signal.";

@@ -39,7 +39,7 @@ namespace {
 // A run that finds `findingCount` medium findings and fills one table with `rowCount` rows.
 ToolDefinition toolFinding(int findingCount, int rowCount) {
     ToolDefinition tool = ledgerlintTool();
-    tool.analyze = [findingCount, rowCount](const TablesById&, const ValuesById&) {
+    tool.analyze = [findingCount, rowCount](const TablesById&, const ValuesById&, WorkProgress*) {
         AnalysisResult result;
         result.metrics = {{"Entries tested", std::to_string(rowCount), Tone::neutral}};
         result.summary = "Many findings.";
@@ -80,7 +80,7 @@ QStringList shownColumn(ResultTableView* table, int column) {
 // A run whose one table is charted: three rows with actual and expected shares.
 ToolDefinition toolCharting() {
     ToolDefinition tool = ledgerlintTool();
-    tool.analyze = [](const TablesById&, const ValuesById&) {
+    tool.analyze = [](const TablesById&, const ValuesById&, WorkProgress*) {
         AnalysisResult result;
         result.summary = "Charted.";
         ResultTable table("Benford first digit", {"Digit", "Actual", "Expected"}, false, {0, 1, 2});

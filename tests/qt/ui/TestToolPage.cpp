@@ -18,6 +18,7 @@
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
+#include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
 #include "core/session/ToolSession.h"
@@ -48,14 +49,20 @@ const QByteArray kWithoutAmount =
     "Posting Date,Reference,Sum\n"
     "2026-10-03,A-1,120.00\n";
 
-// A reader that holds "slow.csv" until released, so the busy state can be looked at.
+// A reader that holds "slow.csv" until released, so the busy state can be looked at, and reads
+// "endless.csv" until its work is cancelled.
 struct GatedReader {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
 
     ToolSession::SourceReader reader() const {
-        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes) {
+        return [gate = gate](std::string bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                             WorkProgress* progress) {
             if (fileName == "slow.csv") gate->acquire();
-            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes);
+            if (fileName == "endless.csv") {
+                progress->begin(WorkStage::reading, 4);
+                while (true) progress->report(1, 1234567);
+            }
+            return readSourceTable(std::move(bytes), std::move(fileName), maxBytes, scope, progress);
         };
     }
 };
@@ -199,6 +206,7 @@ private slots:
         QVERIFY(child<QLabel>(page, "errorFile")->isVisible());
         QCOMPARE(child<QLabel>(page, "errorFile")->text(), QString("empty.csv"));
         QVERIFY(!child<QLabel>(page, "errorNextStep")->isVisible());
+        QVERIFY(!child<QPushButton>(page, "testAllRowsButton")->isVisible());
         QCOMPARE(child<ElidedLabel>(page, "inputSubtitle")->fullText(), QString("sample-gl.csv · 14 rows"));
         QVERIFY(page->runButton()->isEnabled());
     }
@@ -266,6 +274,52 @@ private slots:
         QVERIFY(screen_->bar->isVisible());
         QCOMPARE(screen_->bar->message(), QString("The file is larger than 20 MB."));
         QVERIFY(!session_->busy());
+        QVERIFY(session_->inputs().empty());
+        QVERIFY(!child<QWidget>(screen_->page, "errorBanner")->isVisibleTo(screen_->page));
+    }
+
+    // Both refusals a larger journal meets, for its size and for its rows, lead on to all its rows.
+    void aFilePastTheLimitsCanBeTestedInFull() {
+        QByteArray large = "entry,amount,description\n";
+        const QByteArray line = "JE-1,1250.00," + QByteArray(200, 'p') + "\n";
+        while (static_cast<std::size_t>(large.size()) <= kIntakeMaxBytes) large += line;
+        FileDialog::instance().setNextFileName(writeFile(files_, "large.csv", large));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QCOMPARE(screen_->bar->message(), QString("The file is larger than 20 MB."));
+        const QList<QPushButton*> actions = screen_->bar->findChildren<QPushButton*>("transientAction");
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.front()->text(), QString("Test all rows"));
+        QTest::mouseClick(actions.front(), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QCOMPARE(session_->inputs().at("gl")->rowCount(),
+                 static_cast<std::size_t>(large.count('\n') - 1));
+
+        QByteArray manyRows = "entry,amount\n";
+        for (std::size_t row = 0; row <= kMaxCsvRecords; ++row) manyRows += "JE-2,12.50\n";
+        FileDialog::instance().setNextFileName(writeFile(files_, "rows.csv", manyRows));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        const ToolPage* page = screen_->page;
+        QCOMPARE(child<QLabel>(page, "errorText")->text(), QString("The file has more than 200000 rows."));
+        auto* testAllRows = child<QPushButton>(page, "testAllRowsButton");
+        QVERIFY(testAllRows->isVisible());
+        QTest::mouseClick(testAllRows, Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QVERIFY(!child<QWidget>(page, "errorBanner")->isVisible());
+        QCOMPARE(session_->inputs().at("gl")->rowCount(), kMaxCsvRecords + 1);
+        QCOMPARE(session_->inputs().at("gl")->fileName(), std::string("rows.csv"));
+    }
+
+    void aLongReadShowsItsLinesAndCancelLeavesThePageAsItWas() {
+        FileDialog::instance().setNextFileName(writeFile(files_, "endless.csv", "amount\n1\n"));
+        QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
+        auto* line = child<QWidget>(screen_->page, "workProgress");
+        QVERIFY(!line->isVisible());  // quick work shows the busy bar only
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), kWaitMs);
+        QCOMPARE(child<QLabel>(line, "progressText")->text(), QString("Reading the file: 1,234,567 lines, 25 %"));
+        QTest::mouseClick(child<QPushButton>(line, "cancelWorkButton"), Qt::LeftButton);
+        QVERIFY(settle(*session_));
+        QVERIFY(!line->isVisible());
         QVERIFY(session_->inputs().empty());
         QVERIFY(!child<QWidget>(screen_->page, "errorBanner")->isVisibleTo(screen_->page));
     }

@@ -1,0 +1,20 @@
+// How much of a file a read takes on. By default the written limits hold (the size the caller
+// gives, 200,000 rows). The user may ask for the whole population of a larger journal: that lifts
+// the limits of size and rows, never the protections against broken or hostile files, and stops
+// only where a table can no longer address its text.
+#pragma once
+
+#include <cstddef>
+
+enum class ReadScope { withinLimits, wholePopulation };
+
+// A table refers to its text by 31-bit offsets (see SourceTable).
+inline constexpr std::size_t kWholePopulationMaxTextBytes = 0x7FFFFFFF;
+// A file of UTF-16 text this size still fits the table's text once it is UTF-8.
+inline constexpr std::size_t kWholePopulationMaxBytes = 2 * kWholePopulationMaxTextBytes + 2;
+// Cells one table may store when the whole population is read: a row's start keeps its top bit
+// for the row's form.
+inline constexpr std::size_t kWholePopulationMaxCells = 0x7FFFFFFF;
+
+inline constexpr const char* kTextTooLargeToTestInFull =
+    "The file is too large to test in full: its text passes 2 GB.";
