@@ -60,7 +60,7 @@ void warnOfOtherAmountColumns(const Journal& journal, const MainPass& pass, cons
                               std::vector<RunWarning>& warnings) {
     const SourceTable& table = journal.table();
     for (std::size_t column = 0; column < table.columns().size(); ++column) {
-        if (isMapped(journal.columns(), column) || !soundsLikeAmount(table.headers()[column])) continue;
+        if (isMapped(journal.columns(), column) || !soundsLikeAmount(table.columns()[column])) continue;
         std::size_t lines = 0;
         for (std::size_t row = 0; row < table.rowCount(); ++row) {
             if (pass.tested(row)) continue;
