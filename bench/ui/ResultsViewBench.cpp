@@ -3,12 +3,16 @@
 // chips are switched. Prints medians of
 //   run    - from the run's start to the first metric card painted,
 //   alone  - the analysis of the same tables on this thread (the yardstick in the same run),
-//   chip   - from a chip's click to the window painted again.
+//   chip   - from a chip's click to the window painted again,
+//   sort   - from a sort of the flagged table by amount (up, down, off) to the window painted again,
+//   search - from a search typed (and emptied) to the window painted again.
+// A journal past the written limits is tested in full.
 // Usage: ledgerlint_ui_bench FILE [RUNS]   (offscreen; FILE such as gl_200k.csv)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,7 +35,8 @@ using namespace ui_bench;
 namespace {
 
 constexpr int kDefaultRuns = 7;
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 600000;
+constexpr std::size_t kAmountColumn = 4;  // of the flagged table
 // The results side of a 1280 x 720 window in the wide layout.
 const QSize kResultsSize(839, 660);
 
@@ -89,12 +94,27 @@ int main(int argc, char** argv) {
     window.show();
 
     session.loadInput(kJournalInputId, bytes.str(), argv[1]);
-    if (!spinUntil([&] { return !session.busy(); }, kWaitMs) || session.inputs().empty()) {
+    if (!spinUntil([&] { return !session.busy(); }, kWaitMs)) return 1;
+    // A journal past the written limits is tested in full, as the user would choose.
+    if (session.canTestAllRows()) {
+        session.testAllRows();
+        if (!spinUntil([&] { return !session.busy(); }, kWaitMs)) return 1;
+    }
+    if (session.inputs().empty()) {
         std::fprintf(stderr, "the file did not load: %s\n", session.error().value_or("").c_str());
         return 1;
     }
 
-    std::vector<double> run, alone, chip;
+    std::vector<double> run, alone, chip, sort, search;
+    // From a change of the session to the window painted again.
+    const auto repainted = [&](const std::function<void()>& change) {
+        const auto start = Clock::now();
+        change();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        window.repaint();
+        return millisecondsSince(start);
+    };
     for (int round = 0; round < runs; ++round) {
         const auto analysisStart = Clock::now();
         const AnalysisResult result = session.tool().analyze(session.inputs(), session.values(), nullptr);
@@ -122,11 +142,17 @@ int main(int argc, char** argv) {
             window.repaint();
             chip.push_back(millisecondsSince(clicked));
         }
+        // The flagged table: by amount up and down, back to its own order; a search and its end.
+        for (int click = 0; click < 3; ++click) sort.push_back(repainted([&] { session.sortTable(kAmountColumn); }));
+        search.push_back(repainted([&] { session.setSearch("plug"); }));
+        search.push_back(repainted([&] { session.setSearch(""); }));
     }
     std::printf("%s, %zu findings, %zu flagged rows\n", argv[1], session.result()->findings.size(),
                 session.result()->tables.front().rowCount());
     printFigures("run", run);
     printFigures("alone", alone);
     printFigures("chip", chip);
+    printFigures("sort", sort);
+    printFigures("search", search);
     return 0;
 }

@@ -45,27 +45,42 @@ VisibleFindings visibleFindings(const AnalysisResult& result, const std::optiona
 
 namespace {
 
+// The first `count` of `rows` (ascending) in the order of their keys; rows of equal keys keep the
+// table's order. Only the rows shown are ordered: a million flagged rows need no full sort.
+template <typename Key, typename Before>
+void placeFirst(std::vector<std::size_t>& rows, std::size_t count, Key key, Before before) {
+    using Keyed = std::pair<decltype(key(std::size_t{})), std::size_t>;
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (const std::size_t row : rows) keyed.emplace_back(key(row), row);
+    std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(count), keyed.end(),
+                      [&](const Keyed& a, const Keyed& b) {
+                          if (before(a.first, b.first)) return true;
+                          if (before(b.first, a.first)) return false;
+                          return a.second < b.second;
+                      });
+    rows.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i] = keyed[i].second;
+}
+
 void sortRows(const ResultTable& table, const TableSort& sort, std::vector<std::size_t>& rows) {
     if (sort.column >= table.columns().size()) return;
+    const std::size_t count = std::min(rows.size(), kMaxShownRows);
     if (table.isNumberColumn(sort.column)) {
         // NaN never compares, so rows without a number are put after all others.
-        std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
-            const double x = table.number(a, sort.column);
-            const double y = table.number(b, sort.column);
-            if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
-            return sort.descending ? y < x : x < y;
-        });
+        placeFirst(rows, count, [&](std::size_t row) { return table.number(row, sort.column); },
+                   [&](double x, double y) {
+                       if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
+                       return sort.descending ? y < x : x < y;
+                   });
         return;
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
-        const std::string_view x = table.cell(a, sort.column);
-        const std::string_view y = table.cell(b, sort.column);
-        const auto less = [](std::string_view left, std::string_view right) {
-            return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                                [](char l, char r) { return asciiLower(l) < asciiLower(r); });
-        };
-        return sort.descending ? less(y, x) : less(x, y);
-    });
+    const auto less = [](std::string_view left, std::string_view right) {
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                            [](char l, char r) { return asciiLower(l) < asciiLower(r); });
+    };
+    placeFirst(rows, count, [&](std::size_t row) { return table.cell(row, sort.column); },
+               [&](std::string_view x, std::string_view y) { return sort.descending ? less(y, x) : less(x, y); });
 }
 
 }  // namespace
@@ -97,10 +112,7 @@ MatchingRows matchingRows(const ResultTable& table, const std::string& search, c
     } else {
         for (std::size_t row = 0; row < table.rowCount(); ++row) consider(row);
     }
-    if (sort) {
-        sortRows(table, *sort, matching.shown);
-        if (matching.shown.size() > kMaxShownRows) matching.shown.resize(kMaxShownRows);
-    }
+    if (sort) sortRows(table, *sort, matching.shown);
     return matching;
 }
 

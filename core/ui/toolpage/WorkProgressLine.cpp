@@ -62,7 +62,7 @@ void WorkProgressLine::refresh() {
     const WorkProgress* progress = session_.progress();
     const bool shown = session_.busy() && progress && busyFor_.isValid() && busyFor_.elapsed() >= kShownAfterMs;
     if (shown) {
-        text_->setText(progress->lines() > 0 ? progressText(*progress) : QString());
+        text_->setText(progressText(*progress));
         cancel_->setText(translate("Cancel"));
         cancel_->setEnabled(!progress->cancelled());
     }
