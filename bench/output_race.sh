@@ -10,13 +10,17 @@ rounds=${1:-100}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 limits=(5000 10000 20000)
-for limit in "${limits[@]}"; do "$cli" --sample --threshold "$limit" --out "$work/alone-$limit" > /dev/null; done
+# A fixed time of the run, so that a set's report is the same bytes whenever it is written.
+when=2026-10-31T12:00:00Z
+for limit in "${limits[@]}"; do
+  "$cli" --sample --threshold "$limit" --run-time "$when" --out "$work/alone-$limit" > /dev/null
+done
 mixed=0
 failed=0
 for _ in $(seq "$rounds"); do
   pids=()
   for limit in "${limits[@]}"; do
-    "$cli" --sample --threshold "$limit" --out "$work/shared" > /dev/null 2>&1 &
+    "$cli" --sample --threshold "$limit" --run-time "$when" --out "$work/shared" > /dev/null 2>&1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || failed=$((failed + 1)); done

@@ -12,6 +12,8 @@ std::string usageText() {
            "                        amount, date, account, desc, user or id; repeatable\n"
            "  --out DIR             write ledgerlint-flagged-entries.csv,\n"
            "                        ledgerlint-benford-first-digit.csv and ledgerlint-report.html\n"
+           "  --run-time TIME       the time of the run written in the details and the report,\n"
+           "                        as 2026-10-31T14:05:09+01:00 or 2026-10-31T13:05:09Z\n"
            "  --json                print the whole result as JSON\n"
            "  --dump-table          print the loaded table as JSON and stop\n"
            "  --all-rows            test a file past 20 MB or 200000 rows in full\n"
@@ -47,6 +49,11 @@ CliArguments parseCliArguments(const std::vector<std::string>& args,
         } else if (arg == "--out") {
             parsed.outDir = valueAfter(i, arg);
             if (parsed.outDir->empty()) throw UsageError("--out needs a folder.");
+        } else if (arg == "--run-time") {
+            const std::string time = valueAfter(i, arg);
+            parsed.runTime = parseRunTime(time);
+            if (!parsed.runTime)
+                throw UsageError("--run-time needs a time such as 2026-10-31T14:05:09+01:00, got \"" + time + "\".");
         } else if (arg == "--map") {
             const std::string mapping = valueAfter(i, arg);
             const auto equals = mapping.find('=');

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/session/RunContext.h"
+
 struct CliArguments {
     std::optional<std::string> file;
     bool sample = false;
     std::optional<std::string> threshold;
     std::vector<std::pair<std::string, std::string>> mapOverrides;  // option id, column key
     std::optional<std::string> outDir;
+    std::optional<RunTime> runTime;  // none: the clock
     bool json = false;
     bool dumpTable = false;
     bool allRows = false;  // past the 20 MB and 200,000-row limits

@@ -86,6 +86,25 @@ void appendStrings(TextSink& out, const std::vector<std::string>& texts) {
     appendArray(out, texts, [&](const std::string& text) { appendString(out, text); });
 }
 
+void appendRunDetails(TextSink& out, const RunDetails& details) {
+    const auto appendLines = [&](const char* name, const std::vector<RunDetail>& lines) {
+        out.append(name);
+        appendArray(out, lines, [&](const RunDetail& line) {
+            out.append("{\"label\":");
+            appendString(out, line.label);
+            out.append(",\"value\":");
+            appendString(out, line.value);
+            out.push_back('}');
+        });
+    };
+    appendLines("{\"inputs\":", details.inputs);
+    appendLines(",\"population\":", details.population);
+    appendLines(",\"settings\":", details.settings);
+    out.append(",\"warnings\":");
+    appendArray(out, details.warnings, [&](const RunWarning& warning) { appendString(out, warning.english()); });
+    out.push_back('}');
+}
+
 }  // namespace
 
 void writeTableJson(const SourceTable& table, TextSink& out) {
@@ -164,5 +183,7 @@ void writeResultJson(const AnalysisResult& result, TextSink& out) {
         }
         out.push_back('}');
     });
+    out.append(",\"runDetails\":");
+    appendRunDetails(out, result.runDetails);
     out.push_back('}');
 }

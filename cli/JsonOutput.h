@@ -7,5 +7,7 @@
 #include "core/results/TextSink.h"
 
 void writeTableJson(const SourceTable& table, TextSink& out);
-// {"metrics", "summary", "findings", "tables"}; enumeration values by their lower-case names.
+// {"metrics", "summary", "findings", "tables", "runDetails"}; enumeration values by their lower-case
+// names. The run details hold "inputs", "population" and "settings" as lists of {"label", "value"},
+// and "warnings" as a list of English sentences.
 void writeResultJson(const AnalysisResult& result, TextSink& out);

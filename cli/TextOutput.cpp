@@ -4,6 +4,30 @@
 
 #include "cli/TerminalText.h"
 
+namespace {
+
+// Last, where a terminal leaves them in view: the lines an auditor files, then the warnings.
+void writeRunDetails(const RunDetails& details, TextSink& out) {
+    if (details.empty()) return;
+    out.append("Run details:\n");
+    for (const auto* lines : {&details.inputs, &details.population, &details.settings}) {
+        for (const RunDetail& line : *lines) {
+            out.append("  ");
+            appendTerminalSafe(out, line.label);
+            out.append(": ");
+            appendTerminalSafe(out, line.value);
+            out.push_back('\n');
+        }
+    }
+    for (const RunWarning& warning : details.warnings) {
+        out.append("Warning: ");
+        appendTerminalSafe(out, warning.english());
+        out.push_back('\n');
+    }
+}
+
+}  // namespace
+
 void writeReadableSummary(const ToolDefinition& tool, const SourceTable& table, const ValuesById& values,
                           const AnalysisResult& result, TextSink& out) {
     const auto valueOf = [&](const std::string& id) {
@@ -48,4 +72,5 @@ void writeReadableSummary(const ToolDefinition& tool, const SourceTable& table, 
         appendTerminalSafe(out, finding.detail);
         out.push_back('\n');
     }
+    writeRunDetails(result.runDetails, out);
 }

@@ -24,6 +24,7 @@
 #include "core/results/TextSink.h"
 #include "core/session/AnalysisError.h"
 #include "core/session/ColumnMapping.h"
+#include "core/session/RunContext.h"
 #include "core/session/SampleTables.h"
 #include "tool/LedgerlintTool.h"
 
@@ -52,7 +53,8 @@ void print(const std::function<void(TextSink&)>& write) {
     out.flush();
 }
 
-void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const fs::path& dir) {
+void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, const RunTime& runTime,
+                  const fs::path& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error || !fs::is_directory(dir))
@@ -61,7 +63,9 @@ void writeOutputs(const ToolDefinition& tool, const AnalysisResult& result, cons
         OutputSet outputs(dir);
         for (const auto& table : result.tables)
             outputs.add(csvFileName(tool.id, table.title()), [&](TextSink& out) { writeCsv(table, out); });
-        outputs.add(reportFileName(tool.id), [&](TextSink& out) { writeReport(result, tool.title, out); });
+        outputs.add(reportFileName(tool.id), [&](TextSink& out) {
+            writeReport(result, tool.title, runTime.localDate(), build::kWebDomain, out);
+        });
         outputs.commit();
     } catch (const std::runtime_error& failure) {
         throw CliFailure(failure.what());
@@ -90,16 +94,20 @@ int run(const CliArguments& args) {
         return kExitRun;
     }
 
+    RunContext context{{}, build::kVersion, args.runTime.value_or(RunTime::now())};
     ValuesById values = mappedDefaults(tool, tables);
+    noteLoadOrigins(tool, slotId, table, {}, context.origins);
     for (const auto& [option, column] : args.mapOverrides) {
         if (!column.empty() && !table.hasColumn(column))
             throw UsageError("\"" + column + "\" is not a column of " + table.fileName() + ".");
         values[option] = column;
+        context.origins[option] = ValueOrigin::chosen;
     }
     if (args.threshold) values[kApprovalLimitOptionId] = *args.threshold;
 
-    const AnalysisResult result = tool.analyze(tables, values, nullptr);
-    if (args.outDir) writeOutputs(tool, result, pathFromUtf8(*args.outDir));
+    AnalysisResult result = tool.analyze(tables, values, nullptr);
+    describeRun(tool, tables, values, context, result.runDetails);
+    if (args.outDir) writeOutputs(tool, result, context.time, pathFromUtf8(*args.outDir));
     print([&](TextSink& out) {
         if (args.json) {
             writeResultJson(result, out);

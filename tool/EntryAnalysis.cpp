@@ -14,6 +14,7 @@
 #include "tool/EntryPasses.h"
 #include "tool/FlaggedRowIndex.h"
 #include "tool/LedgerlintTool.h"
+#include "tool/RunPopulation.h"
 #include "tool/ValueParsing.h"
 
 namespace {
@@ -180,6 +181,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     if (progress) progress->checkpoint();
     result.metrics = summaryMetrics(testedCount, flaggedOrder.size(), highCount, benford);
     result.summary = summaryText(testedCount, flaggedOrder.size(), benford);
+    describePopulation(journal, pass, values, result.runDetails);
     result.tables.push_back(flaggedTable.get());
     result.tables.push_back(std::move(benford.table));
     return result;

@@ -21,14 +21,29 @@ DateOrderHint dateOrderOf(const Journal& journal, std::size_t partCount) {
     return votes.front().result();
 }
 
-// Rows [begin, end); writes only those rows' entries and signals.
-// The first range reports for all: the ranges are of one size and run at one pace.
+// A tested row's filled cells and the amount's digits, for the population's figures.
+void tallyTestedRow(const Journal& journal, std::size_t i, double amount, const AmountReading& reading,
+                    PopulationTally& tally) {
+    const JournalColumns& col = journal.columns();
+    (amount > 0 ? tally.debits : tally.credits).add(reading.digits);
+    if (reading.ignoredText) {
+        ++tally.amountsFromText;
+        if (!tally.firstAmountFromText) tally.firstAmountFromText = i;
+    }
+    tally.filledAccounts += !journal.cell(i, col.account).empty();
+    tally.filledDescriptions += !journal.cell(i, col.desc).empty();
+    tally.filledPosters += !journal.cell(i, col.user).empty();
+    tally.filledEntryNumbers += !journal.cell(i, col.id).empty();
+}
+
+// Rows [begin, end); writes only those rows' entries and signals. The first range reports for all: the ranges are of one size and run at one pace.
 void testRows(const Journal& journal, std::size_t begin, std::size_t end, double limit, DateOrderHint hint,
               MainPass& pass, RowSignals& signals, std::unordered_map<std::string_view, std::size_t>& posters,
-              WorkProgress* progress, std::size_t reportScale) {
+              PopulationTally& tally, WorkProgress* progress, std::size_t reportScale) {
     const JournalColumns& col = journal.columns();
     std::string lower;
     std::string key;
+    AmountReading reading;
     // The lines of one entry mostly share their poster: the count found last is tried first.
     std::size_t* lastCount = nullptr;
     std::string_view lastPoster;
@@ -37,17 +52,27 @@ void testRows(const Journal& journal, std::size_t begin, std::size_t end, double
             if (reportScale == 0) progress->checkpoint();
             else progress->report((i - begin) * reportScale, (i - begin) * reportScale);
         }
-        const auto amount = parseAmount(journal.cell(i, col.amount));
-        if (!amount || *amount == 0) continue;
+        const std::string_view amountCell = journal.cell(i, col.amount);
+        const auto amount = parseAmount(amountCell, reading);
+        if (!amount) {
+            ++(amountCell.empty() ? tally.noAmount : tally.unreadableAmount);
+            continue;
+        }
+        if (*amount == 0) {
+            ++tally.zeroAmount;
+            continue;
+        }
         const double a = *amount;
         const double m = std::fabs(a);
         pass.amounts[i] = a;
+        tallyTestedRow(journal, i, a, reading, tally);
 
         if (isRoundAmount(m)) signals.add(i, roundAmount, RowSignals::mainTests);
         if (isJustBelowLimit(m, limit)) signals.add(i, justBelowLimit, RowSignals::mainTests);
         if (col.dateMapped) {
             const auto date = parseDate(journal.cell(i, col.date), hint);
-            if (date && isWeekendPosting(*date)) signals.add(i, weekendPosting, RowSignals::mainTests);
+            if (!date) ++tally.unreadableDates;
+            else if (isWeekendPosting(*date)) signals.add(i, weekendPosting, RowSignals::mainTests);
         }
         journal.lowerDescription(i, lower);
         if (col.descMapped && hasSensitiveWord(lower)) signals.add(i, sensitiveWording, RowSignals::mainTests);
@@ -75,7 +100,7 @@ std::vector<double> MainPass::testedMagnitudes() const {
 }
 
 // Rows are independent here, so the pass runs in row ranges on several threads; only the poster
-// counts, a handful of names, are joined.
+// counts, a handful of names, and the population's tallies are joined.
 MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals, WorkProgress* progress) {
     const std::size_t rowCount = journal.table().rowCount();
     const std::size_t partCount = rowPartsFor(rowCount);
@@ -85,12 +110,16 @@ MainPass runMainPass(const Journal& journal, double limit, RowSignals& signals, 
     pass.amounts.assign(rowCount, std::numeric_limits<double>::quiet_NaN());
     pass.keyHashes.assign(rowCount, 0);
     std::vector<std::unordered_map<std::string_view, std::size_t>> posters(partCount);
+    std::vector<PopulationTally> tallies(partCount);
     forEachRowRange(rowCount, partCount, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], progress, part == 0 ? partCount : 0);
+        testRows(journal, begin, end, limit, hint, pass, signals, posters[part], tallies[part], progress,
+                 part == 0 ? partCount : 0);
     });
     pass.posterCounts = std::move(posters.front());
     for (std::size_t part = 1; part < partCount; ++part)
         for (const auto& [poster, count] : posters[part]) pass.posterCounts[poster] += count;
+    pass.population = std::move(tallies.front());
+    for (std::size_t part = 1; part < partCount; ++part) pass.population.add(tallies[part]);
     return pass;
 }
 

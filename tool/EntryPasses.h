@@ -11,9 +11,10 @@
 
 #include "core/session/WorkProgress.h"
 #include "tool/Journal.h"
-#include "tool/ValueParsing.h"
 #include "tool/MedianSelection.h"
+#include "tool/PopulationTally.h"
 #include "tool/RowSignals.h"
+#include "tool/ValueParsing.h"
 
 // What the main pass learns besides the signals it adds. Its lists are per row, so that each row
 // range writes its own stretch in place and nothing is copied to join them.
@@ -22,6 +23,7 @@ struct MainPass {
     std::vector<std::uint64_t> keyHashes;  // the duplicate key's hash; 0 where the row is not tested
     std::unordered_map<std::string_view, std::size_t> posterCounts;
     DateOrderHint dateOrder = DateOrderHint::none;  // how the date column's texts were read
+    PopulationTally population;
 
     bool tested(std::size_t row) const { return !std::isnan(amounts[row]); }
     // |amount| of every tested row, in row order.

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -217,6 +218,24 @@ std::optional<year_month_day> scanDateWords(std::string_view text) {
     return makeDate(*year, month, day);
 }
 
+// A run of ASCII letters other than exactly three capitals (USD, EUR), which name a currency and
+// leave the amount as written; anything else (a word, a code, CR or DR) the amount reader drops.
+bool hasLettersBesideCurrencyCode(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isAsciiLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool allCapitals = true;
+        for (; end < text.size() && isAsciiLetter(text[end]); ++end) allCapitals = allCapitals && text[end] <= 'Z';
+        if (end - i != 3 || !allCapitals) return true;
+        i = end;
+    }
+    return false;
+}
+
 // Fixed-point digits of |value|, rounded to nearest with exact halves upward. to_chars rounds
 // the exact binary value half-to-even, which differs only on exact ties; a tie at `decimals`
 // needs at most decimals + 1 binary fraction digits, which makes it cheap to recognise.
@@ -324,6 +343,13 @@ std::optional<double> parseDecimal(std::string_view text) {
 }
 
 std::optional<double> parseAmount(std::string_view text) {
+    AmountReading reading;
+    return parseAmount(text, reading);
+}
+
+std::optional<double> parseAmount(std::string_view text, AmountReading& reading) {
+    reading.digits.clear();
+    reading.ignoredText = false;
     if (text.empty()) return std::nullopt;
     const std::string_view trimmed = trimText(text);
     const bool parenthesised = trimmed.size() >= 2 && trimmed.front() == '(' && trimmed.back() == ')' &&
@@ -369,6 +395,9 @@ std::optional<double> parseAmount(std::string_view text) {
     if (ec != std::errc() || ptr != number.data() + pos || !std::isfinite(value)) return std::nullopt;
     if (number[0] == '-') value = -value;
     if (parenthesised) value = -std::fabs(value);
+    reading.digits.assign(number, unsignedStart, pos - unsignedStart);
+    reading.ignoredText = hasLettersBesideCurrencyCode(trimmed) ||
+                          std::any_of(number.begin() + static_cast<std::ptrdiff_t>(pos), number.end(), isDigit);
     return value;
 }
 

@@ -14,6 +14,17 @@ enum class DateOrderHint { none, dmy, mdy };
 std::optional<double> parseDecimal(std::string_view text);
 // Finite, or none: currency signs, letters and spaces are ignored; parentheses make it negative.
 std::optional<double> parseAmount(std::string_view text);
+
+// How an amount was read, for the run's audit trail.
+struct AmountReading {
+    // The digits read, as written, with the point where it stood and without sign or grouping:
+    // "1234.50" for "$ (1,234.50)".
+    std::string digits;
+    // The cell holds more than the number: letters beyond a three-capital currency code (words,
+    // codes, CR or DR markers), or digits that were not read (a second number).
+    bool ignoredText = false;
+};
+std::optional<double> parseAmount(std::string_view text, AmountReading& reading);
 // Day-first or month-first, from the unambiguous numeric dates of a whole column.
 DateOrderHint detectDateOrder(const std::vector<std::string_view>& texts);
 

@@ -1,11 +1,13 @@
 #include "core/import/FileIntake.h"
 
 #include <algorithm>
+#include <future>
 #include <string_view>
 
 #include "core/import/BinarySignature.h"
 #include "core/import/CsvReader.h"
 #include "core/import/ImportError.h"
+#include "core/text/Sha256.h"
 #include "core/text/TextCase.h"
 #include "core/import/WorkbookReader.h"
 
@@ -16,6 +18,8 @@ const char* const kOldXls = "Old .xls files are not supported. Save the file as 
 
 constexpr std::size_t kBytesPerMegabyte = 1048576;
 constexpr std::size_t kMinZipSniffBytes = 5;
+// From this size the digest is taken on a thread beside the reading; below it a thread costs more.
+constexpr std::size_t kDigestBesideReadingFromBytes = 1048576;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -36,12 +40,9 @@ std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes) {
     return scope == ReadScope::wholePopulation ? kWholePopulationMaxBytes : maxBytes;
 }
 
-SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
-                            WorkProgress* progress) {
-    maxBytes = byteLimitOf(scope, maxBytes);
-    if (bytes.empty()) throw ImportError(kEmptyFile);
-    if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
+namespace {
 
+SourceTable readTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
     // Only the extension is compared, and its letters are ASCII.
     const std::string lowerName = asciiLower(fileName);
     const std::string_view content = bytes.view();
@@ -52,4 +53,22 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
     return readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
+}
+
+}  // namespace
+
+SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes, ReadScope scope,
+                            WorkProgress* progress) {
+    maxBytes = byteLimitOf(scope, maxBytes);
+    if (bytes.empty()) throw ImportError(kEmptyFile);
+    if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
+
+    // The digest's task keeps its own share of the bytes: the CSV reader may let go of them once
+    // it has decoded the text.
+    const auto policy = bytes.size() >= kDigestBesideReadingFromBytes ? std::launch::async : std::launch::deferred;
+    auto digest = std::async(policy, [bytes] { return sha256Hex(bytes.view()); });
+    const std::uint64_t byteCount = bytes.size();
+    SourceTable table = readTable(std::move(bytes), std::move(fileName), scope, progress);
+    table.setFileFacts({byteCount, digest.get()});
+    return table;
 }

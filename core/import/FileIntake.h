@@ -18,8 +18,8 @@ std::string fileTooLargeMessage(std::size_t maxBytes);
 // The refusal of a file larger than `maxBytes`; past the written limits unless nothing can lift it.
 ImportError fileTooLarge(std::size_t maxBytes);
 
-// Fails with ImportError. A file of exactly `maxBytes` passes.
-// The whole population lifts `maxBytes` up to kWholePopulationMaxBytes.
+// Fails with ImportError. A file of exactly `maxBytes` passes. The table carries the file's size
+// and SHA-256. The whole population lifts `maxBytes` up to kWholePopulationMaxBytes.
 // `progress`, when given, hears how far the reading has come and can stop it with WorkCancelled.
 SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t maxBytes = kDefaultMaxBytes,
                             ReadScope scope = ReadScope::withinLimits, WorkProgress* progress = nullptr);

@@ -21,6 +21,12 @@
 
 class SourceTable;
 
+// The chosen file as read, before any decoding: what an auditor reconciles and files.
+struct SourceFileFacts {
+    std::uint64_t byteCount = 0;
+    std::string sha256;  // lower-case hexadecimal
+};
+
 // A view of one data row; valid while its table lives.
 class SourceRow {
 public:
@@ -60,6 +66,9 @@ public:
 
     const std::string& fileName() const { return fileName_; }
     const std::optional<std::string>& sheetName() const { return sheetName_; }
+    // Set by the intake before the table is shared; none for a table built otherwise.
+    const std::optional<SourceFileFacts>& fileFacts() const { return fileFacts_; }
+    void setFileFacts(SourceFileFacts facts) { fileFacts_ = std::move(facts); }
     const std::vector<std::string>& headers() const { return headers_; }
     const std::vector<std::string>& columns() const { return columns_; }
 
@@ -87,6 +96,7 @@ private:
 
     std::string fileName_;
     std::optional<std::string> sheetName_;
+    std::optional<SourceFileFacts> fileFacts_;
     std::vector<std::string> headers_;
     std::vector<std::string> columns_;
     SharedBytes sourceText_;

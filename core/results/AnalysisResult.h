@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/l10n/TranslationLookup.h"
+
 // In sort order: findings and filter chips follow it.
 enum class Severity { high, medium, low, info };
 enum class Tone { neutral, good, warn, bad };
@@ -110,9 +112,38 @@ private:
     std::optional<TableChart> chart_;
 };
 
+// One line of a run's details: a label (a fixed English text, translated where it is shown) and
+// its value, shown as it is.
+struct RunDetail {
+    std::string label;
+    std::string value;
+};
+
+// A warning about what a run could test: an English text with "{name}" parts, the key its
+// translations are found by, and their values (a column's name, a count), shown as they are.
+struct RunWarning {
+    std::string text;
+    NamedArguments values;
+
+    // The text with its values in place, as the English outputs write it.
+    std::string english() const { return fillPlaceholders(text, values); }
+};
+
+// What a run read and how, so that an auditor can reconcile it to the trial balance and file it.
+// The analysis writes the population and the warnings; whoever ran it, the inputs and settings.
+struct RunDetails {
+    std::vector<RunDetail> inputs;      // each input file: name, sheet, size, digest
+    std::vector<RunDetail> population;  // lines read, tested and left out, and the sums
+    std::vector<RunDetail> settings;    // the options as used, the program, the time of the run
+    std::vector<RunWarning> warnings;
+
+    bool empty() const { return inputs.empty() && population.empty() && settings.empty() && warnings.empty(); }
+};
+
 struct AnalysisResult {
     std::vector<Metric> metrics;
     std::string summary;
     std::vector<Finding> findings;  // most severe first
     std::vector<ResultTable> tables;
+    RunDetails runDetails;
 };

@@ -60,6 +60,22 @@ void appendElement(TextSink& out, std::string_view before, std::string_view text
     out.append(after);
 }
 
+// At the end, so that the rest of the page reads as it always has; a result without details
+// adds nothing.
+void writeRunDetails(const RunDetails& details, TextSink& out) {
+    if (details.empty()) return;
+    out.append("<h2>Run details</h2>");
+    for (const RunWarning& warning : details.warnings) appendElement(out, "<p><b>Warning:</b> ", warning.english(), "</p>");
+    out.append("<table style=\"width:auto\">");
+    for (const auto* lines : {&details.inputs, &details.population, &details.settings}) {
+        for (const RunDetail& line : *lines) {
+            appendElement(out, "<tr><th>", line.label, "</th>");
+            appendElement(out, "<td>", line.value, "</td></tr>");
+        }
+    }
+    out.append("</table>");
+}
+
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
@@ -118,6 +134,8 @@ void writeReport(const AnalysisResult& result, std::string_view productTitle, st
         if (table.rowCount() > kReportMaxTableRows)
             out.append("<small>First 2,000 rows shown; export the CSV for all rows.</small>");
     }
+
+    writeRunDetails(result.runDetails, out);
 
     out.append("<p><small>Made with " + title + " by morvane \xC2\xB7 ");
     appendElement(out, "", webDomain, "</small></p></body></html>");

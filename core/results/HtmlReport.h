@@ -1,4 +1,5 @@
-// The whole result as one self-contained, printable HTML page, always in English.
+// The whole result as one self-contained, printable HTML page, always in English; the run's details
+// close it.
 #pragma once
 
 #include <chrono>

@@ -86,6 +86,16 @@ ValuesById autoMap(const ToolDefinition& tool, const TablesById& inputs, ValuesB
     return values;
 }
 
+void noteLoadOrigins(const ToolDefinition& tool, const std::string& slotId, const SourceTable& table,
+                     const ValuesById& before, OriginsById& origins) {
+    for (const auto& option : tool.options) {
+        if (option.kind != OptionKind::column || option.inputId != slotId) continue;
+        const auto current = before.find(option.id);
+        const bool kept = current != before.end() && table.hasColumn(current->second);
+        origins[option.id] = kept ? ValueOrigin::kept : ValueOrigin::automatic;
+    }
+}
+
 ValuesById defaultValues(const ToolDefinition& tool) {
     ValuesById values;
     for (const auto& option : tool.options) values[option.id] = option.defaultValue;

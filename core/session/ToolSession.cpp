@@ -9,8 +9,10 @@
 
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
+#include "BuildSettings.h"
 #include "core/session/AnalysisError.h"
 #include "core/session/ColumnMapping.h"
+#include "core/session/RunContext.h"
 #include "core/session/RunInBackground.h"
 #include "core/session/SampleTables.h"
 
@@ -66,6 +68,7 @@ void ToolSession::startOver() {
     inputs_.clear();
     allRowsRetry_.reset();
     values_ = defaultValues(tool_);
+    origins_.clear();
     result_.reset();
     error_.reset();
     errorFile_.clear();
@@ -78,6 +81,8 @@ void ToolSession::loadSample() {
     inputs_ = readSampleTables(tool_);
     allRowsRetry_.reset();
     values_ = mappedDefaults(tool_, inputs_);
+    origins_.clear();
+    for (const auto& [slotId, table] : inputs_) noteLoadOrigins(tool_, slotId, *table, {}, origins_);
     result_.reset();
     error_.reset();
     errorFile_.clear();
@@ -141,6 +146,7 @@ void ToolSession::loadInput(const std::string& slotId, ByteSource readBytes, con
 
 void ToolSession::applyLoad(const std::string& slotId, std::shared_ptr<const SourceTable> table) {
     ++stateVersion_;
+    noteLoadOrigins(tool_, slotId, *table, values_, origins_);
     inputs_[slotId] = std::move(table);
     values_ = autoMap(tool_, inputs_, std::move(values_));
     error_.reset();
@@ -151,6 +157,7 @@ void ToolSession::applyLoad(const std::string& slotId, std::shared_ptr<const Sou
 void ToolSession::setValue(const std::string& optionId, const std::string& text) {
     ++stateVersion_;
     values_[optionId] = text;
+    origins_[optionId] = ValueOrigin::chosen;
     result_.reset();
     emit changed();
 }
@@ -164,8 +171,11 @@ void ToolSession::run(QObject* receiver, std::function<void(bool resultStored)> 
 
     runInBackground(
         this,
-        [analyze = tool_.analyze, tables = inputs_, values = values_, progress] {
-            return analyze(tables, values, progress.get());
+        [tool = &tool_, tables = inputs_, values = values_, progress,
+         context = RunContext{origins_, build::kVersion, RunTime::now()}] {
+            AnalysisResult result = tool->analyze(tables, values, progress.get());
+            describeRun(*tool, tables, values, context, result.runDetails);
+            return result;
         },
         [this, stateVersion, ticket, hasReceiver = receiver != nullptr, receiver = QPointer<QObject>(receiver),
          onFinished = std::move(onFinished), progress](BackgroundOutcome<AnalysisResult> outcome) {

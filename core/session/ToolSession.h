@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include "core/import/ReadScope.h"
+#include "core/session/ColumnMapping.h"
 #include "core/session/ToolDefinition.h"
 #include "core/session/WorkProgress.h"
 
@@ -42,6 +43,8 @@ public:
     const ToolDefinition& tool() const { return tool_; }
     const TablesById& inputs() const { return inputs_; }
     const ValuesById& values() const { return values_; }
+    // How each column option came to its value: by the mapping of a load, or by the user.
+    const OriginsById& origins() const { return origins_; }
     // The last successful run's result; null when there is none. Shared read-only, so a save
     // may keep it while the session moves on.
     const std::shared_ptr<const AnalysisResult>& result() const { return result_; }
@@ -80,7 +83,8 @@ public:
     // Loads that file again, past the limits.
     void testAllRows();
     void setValue(const std::string& optionId, const std::string& text);
-    // Analyses copies of the tables and values on a worker; returns at once.
+    // Analyses copies of the tables and values on a worker; returns at once. The result's run
+    // details name the files, the mapping and the time the run started.
     void run();
     // As run(); `onFinished(true)` when a new result was stored, false otherwise. It is not
     // called once `receiver` is deleted.
@@ -119,6 +123,7 @@ private:
     SourceReader reader_;
     TablesById inputs_;
     ValuesById values_;
+    OriginsById origins_;
     std::shared_ptr<const AnalysisResult> result_;
     std::optional<std::string> error_;
     std::string errorFile_;

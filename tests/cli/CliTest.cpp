@@ -53,10 +53,14 @@ TEST_F(CliTest, AFailedWriteLeavesThePreviousSetOfOutputsAsItWas) {
 TEST_F(CliTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
     constexpr int kRounds = 40;
     const std::vector<std::string> limits = {"5000", "10000", "20000"};
+    // A fixed time of the run: each set's report is then the same bytes whenever it is written.
+    const std::string runTime = "2026-10-31T12:00:00Z";
     std::vector<std::map<std::string, std::string>> sets;
     for (const auto& limit : limits) {
         const fs::path alone = dir_ / ("alone-" + limit);
-        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--out", utf8FromPath(alone)}).exitCode, 0);
+        ASSERT_EQ(this->run({"--sample", "--threshold", limit, "--run-time", runTime, "--out", utf8FromPath(alone)})
+                      .exitCode,
+                  0);
         sets.push_back(filesOf(alone));
     }
     const fs::path out = dir_ / "shared";
@@ -68,7 +72,8 @@ TEST_F(CliTest, RunsWritingOneFolderAtOnceNeverMixTheirSets) {
             runs.emplace_back([&, i] {
                 const std::string name = "run" + std::to_string(i);
                 exitCodes[i] = runChildProcess(LEDGERLINT_CLI_PATH,
-                                               {"--sample", "--threshold", limits[i], "--out", utf8FromPath(out)},
+                                               {"--sample", "--threshold", limits[i], "--run-time", runTime, "--out",
+                                                utf8FromPath(out)},
                                                dir_ / (name + ".out"), dir_ / (name + ".err"));
             });
         }
@@ -185,6 +190,34 @@ TEST_F(CliTest, JsonCarriesTheWholeResult) {
     EXPECT_EQ(json["tables"][0]["rows"][0][6], "Round amount; Posted on a weekend");
     EXPECT_TRUE(json["tables"][1]["rowSeverities"].is_null());
     EXPECT_TRUE(json["summary"].get<std::string>().starts_with("9 of 14 entries"));
+}
+
+TEST_F(CliTest, TheRunDetailsAreInTheJsonTheTextAndTheReport) {
+    const fs::path out = dir_ / "out";
+    const CliRun json = this->run({"--sample", "--json", "--map", "desc=", "--run-time", "2026-11-01T00:30:00+01:00"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto details = nlohmann::json::parse(json.out)["runDetails"];
+    EXPECT_EQ(details["inputs"][0], (nlohmann::json{{"label", "Journal or GL export"}, {"value", "sample-gl.csv"}}));
+    EXPECT_EQ(details["inputs"][2]["label"], "SHA-256");
+    EXPECT_EQ(details["population"][0], (nlohmann::json{{"label", "Lines read"}, {"value", "14"}}));
+    EXPECT_EQ(details["population"][6], (nlohmann::json{{"label", "Sum of tested amounts"}, {"value", "55,490.01"}}));
+    EXPECT_EQ(details["settings"][0]["value"], "\"amount\", found automatically");
+    EXPECT_EQ(details["settings"][3]["value"], "none, chosen by the user");
+    EXPECT_EQ(details["settings"].back(),
+              (nlohmann::json{{"label", "Time of the run"}, {"value", "2026-11-01T00:30:00+01:00"}}));
+    EXPECT_EQ(details["warnings"], nlohmann::json::array());
+
+    const CliRun text = this->run({"--sample", "--out", out.string(), "--run-time", "2026-11-01T00:30:00+01:00"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("Run details:\n  Journal or GL export: sample-gl.csv\n  File size: 878 bytes\n"),
+              std::string::npos);
+    EXPECT_NE(text.out.find("\n  Sum of negative amounts (credits): -28,520.55\n"), std::string::npos);
+    const std::string report = readFileBytes(out / "ledgerlint-report.html");
+    // The run's local date, not the clock's, so that two runs with the same time write the same bytes.
+    EXPECT_NE(report.find("<small>Generated 2026-11-01 "), std::string::npos);
+    EXPECT_NE(report.find("<tr><th>Time of the run</th><td>2026-11-01T00:30:00+01:00</td></tr></table>"),
+              std::string::npos);
+    EXPECT_EQ(this->run({"--sample", "--run-time", "2026-11-01 00:30"}).exitCode, 2);
 }
 
 TEST_F(CliTest, MapAndThresholdOverrideTheDefaults) {

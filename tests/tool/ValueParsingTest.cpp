@@ -158,3 +158,32 @@ TEST(FormatNumber, GroupsThousandsAndRoundsHalvesUpward) {
     EXPECT_EQ(formatFixed(-0.0004 * 100, 1), "-0.0");
     EXPECT_EQ(formatFixed(0.05 * 100, 0), "5");
 }
+
+struct AmountReadingCase {
+    const char* text;
+    const char* digits;
+    bool ignoredText;
+};
+const AmountReadingCase kAmountReadingCases[] = {
+    {"18450.20", "18450.20", false},
+    {"$ (1,234.50)", "1234.50", false},
+    {"USD -1,234.50", "1234.50", false},
+    {"12,50", "12.50", false},
+    {".5", ".5", false},
+    {"12.50 CR", "12.50", true},      // the credit marker is dropped, the sign with it
+    {"6100 Rent", "6100", true},      // an account with its name
+    {"JE-1002", "1002", true},        // an entry number
+    {"2026-10-03", "2026", true},     // a date: the month and day are not read
+    {"Usd 10", "10", true},           // a currency code is three capitals
+    {"12.345.678", "12.345", true},   // a second point leaves digits unread
+};
+
+TEST(ParseAmount, SaysWhichDigitsItReadAndWhetherItIgnoredText) {
+    for (const auto& c : kAmountReadingCases) {
+        SCOPED_TRACE(c.text);
+        AmountReading reading;
+        ASSERT_TRUE(parseAmount(c.text, reading));
+        EXPECT_EQ(reading.digits, c.digits);
+        EXPECT_EQ(reading.ignoredText, c.ignoredText);
+    }
+}

@@ -22,6 +22,7 @@ QColor roleColor(IconRole role) {
     case IconRole::onPrimary: return theme.onPrimary;
     case IconRole::link: return theme.link;
     case IconRole::good: return theme.status.good;
+    case IconRole::warn: return theme.status.warn;
     case IconRole::bad: return theme.status.bad;
     }
     return theme.text;

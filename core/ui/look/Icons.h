@@ -13,7 +13,7 @@ enum class IconName {
 };
 
 // Which theme colour an icon is drawn in.
-enum class IconRole { text, muted, onPrimary, link, good, bad };
+enum class IconRole { text, muted, onPrimary, link, good, warn, bad };
 
 QIcon makeIcon(IconName name, IconRole role = IconRole::text);
 // Draws the icon into `box` (square) in `color`; the back arrow points to the right when `mirrored`.

@@ -17,6 +17,7 @@
 #include "core/ui/widgets/FocusChain.h"
 #include "core/ui/widgets/IconWidget.h"
 #include "core/ui/results/MetricGrid.h"
+#include "core/ui/results/PopulationCard.h"
 #include "core/ui/results/ResultSelection.h"
 #include "core/ui/results/ResultTableView.h"
 #include "core/ui/files/SaveOutput.h"
@@ -91,6 +92,7 @@ QScrollArea* ResultsView::createContent() {
     layout->setSpacing(16);
     layout->addWidget(new MetricGrid(session_, column));
     layout->addWidget(summary_);
+    layout->addWidget(new PopulationCard(session_, column));
     layout->addLayout(actions);
     layout->addWidget(new FindingsSection(session_, column));
     tableSection_ = new TableSection(session_, column);

@@ -1,5 +1,6 @@
-// The result of the last run: the metric cards, the summary, the report and CSV buttons, the
-// findings and the selected table, in one scrolling column; without a result, the empty state.
+// The result of the last run: the metric cards, the summary, what was tested, the report and CSV
+// buttons, the findings and the selected table, in one scrolling column; without a result, the
+// empty state.
 #pragma once
 
 #include <memory>

@@ -72,3 +72,17 @@ TEST(FileIntake, TheSampleReadsLikeTheSameTextChosenAsAFile) {
     for (std::size_t r = 0; r < 14; ++r)
         for (std::size_t c = 0; c < 6; ++c) EXPECT_EQ(sample.cell(r, c), chosen.cell(r, c));
 }
+
+// The digest is of the bytes as chosen, before decoding: a UTF-16 file's, not its text's. Above a
+// megabyte it is taken beside the reading.
+TEST(FileIntake, TheTableCarriesTheFilesSizeAndDigest) {
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0\n\0" "1\0\n\0", 8);
+    const SourceTable small = readSourceTable(utf16, "utf16.csv");
+    ASSERT_TRUE(small.fileFacts());
+    EXPECT_EQ(small.fileFacts()->byteCount, 10u);
+    EXPECT_EQ(small.fileFacts()->sha256, "d1214a0a98a0c129f2a810f063abf12e062aa648b5c3fed2c9b90a40585ff815");
+    const SourceTable large = readSourceTable(csvOfSize(3 * 1048576), "large.csv", kIntakeMaxBytes);
+    ASSERT_TRUE(large.fileFacts());
+    EXPECT_EQ(large.fileFacts()->byteCount, 3u * 1048576);
+    EXPECT_EQ(large.fileFacts()->sha256, "f4a36bfd88875e18a2042a6fb1a3594ab1b3730864c2dd74d88b88abde7dc0b6");
+}

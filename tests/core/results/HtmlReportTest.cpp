@@ -92,3 +92,25 @@ TEST(HtmlReport, TheBytesDoNotDependOnHowTheyAreHandedOn) {
         EXPECT_EQ(report(chunkBytes), whole);
     }
 }
+
+TEST(HtmlReport, TheRunDetailsCloseTheReportEscapedLikeTheRest) {
+    AnalysisResult result = analyzeCsv("amount\n1\n");
+    const std::string withoutDetails = reportHtml(AnalysisResult{result.metrics, result.summary, result.findings,
+                                                                 result.tables, RunDetails{}},
+                                                  "Ledgerlint", kReportDate, "example.org");
+    result.runDetails.inputs = {{"Journal or GL export", "<b>&.csv"}};
+    result.runDetails.warnings = {{"The column \"{column}\" is empty.", {{"column", "it's <x>"}}}};
+    const std::string html = reportHtml(result, "Ledgerlint", kReportDate, "example.org");
+
+    const std::string section =
+        "<h2>Run details</h2><p><b>Warning:</b> The column &quot;it&#39;s &lt;x&gt;&quot; is empty.</p>"
+        "<table style=\"width:auto\"><tr><th>Journal or GL export</th><td>&lt;b&gt;&amp;.csv</td></tr>"
+        "<tr><th>Lines read</th><td>1</td></tr>";
+    const std::size_t at = html.find(section);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = html.find("</table>", at) + std::string("</table>").size();
+    EXPECT_TRUE(html.substr(end).starts_with("<p><small>Made with Ledgerlint"));
+    // Everything else reads as it did before the section was written.
+    EXPECT_EQ(html.substr(0, at) + html.substr(end), withoutDetails);
+    EXPECT_EQ(withoutDetails.find("Run details"), std::string::npos);
+}

@@ -23,13 +23,16 @@ namespace {
 const std::vector<std::string> kSourceFolders = {"core", "tool", "host"};
 
 // One run's texts the results view translates: metric labels, table column headings, finding
-// titles and details, and the summary. Table titles are left out: they are shown translated only
+// titles and details, the summary, and the population's labels and warnings (texts whose values
+// are filled in after the lookup). Table titles are left out: they are shown translated only
 // for a result with a single table, and this tool's results always hold two. Findings without an
 // amount are the analysis's verdict on all amounts, fixed up to their first number; entry findings
 // and the summary carry the journal's own data (row numbers, counts, descriptions), so they are
 // allowed as keys but cannot all be required.
 void collectAnalysisTexts(const AnalysisResult& result, std::set<std::string>& fixed, std::set<std::string>& data) {
     for (const auto& metric : result.metrics) fixed.insert(metric.label);
+    for (const auto& line : result.runDetails.population) fixed.insert(line.label);
+    for (const auto& warning : result.runDetails.warnings) fixed.insert(warning.text);
     for (const auto& table : result.tables) fixed.insert(table.columns().begin(), table.columns().end());
     data.insert(result.summary);
     for (const auto& finding : result.findings) {
@@ -77,6 +80,13 @@ std::string nonconformingJournal() {
     return csv;
 }
 
+// Between them, every warning of the run details: dates and amounts that are codes, credits in a
+// column of their own, an empty description column, and amounts that are all zero.
+const std::string kJournalsWithEveryWarning[] = {
+    "date,debit,credit,description\nA1,JE-5,,\nA2,,40,\n",
+    "amount\n0\n",
+};
+
 struct Catalogue {
     std::set<std::string> fixed;    // must have an entry in every file
     std::set<std::string> allowed;  // may be keys: the fixed texts, data texts, their "{n}" forms
@@ -97,6 +107,8 @@ Catalogue programTexts() {
     const TablesById sample = readSampleTables(tool);
     collectAnalysisTexts(tool.analyze(sample, mappedDefaults(tool, sample), nullptr), catalogue.fixed, data);
     collectAnalysisTexts(analyzeJournal(nonconformingJournal(), "5000"), catalogue.fixed, data);
+    for (const std::string& journal : kJournalsWithEveryWarning)
+        collectAnalysisTexts(analyzeJournal(journal, "5000"), catalogue.fixed, data);
     for (unsigned wanted = 1; wanted <= kAllSignals; ++wanted) {
         const auto [csv, threshold] = journalWithSignals(wanted);
         collectAnalysisTexts(analyzeJournal(csv, threshold), catalogue.fixed, data);
@@ -153,6 +165,12 @@ private slots:
         QVERIFY(catalogue_.fixed.contains("Amounts do not follow Benford's law"));
         QVERIFY(catalogue_.fixed.contains("Find the journal entries an auditor would question"));
         QVERIFY(catalogue_.fixed.contains("Mean absolute deviation {n} (nonconformity). Review the digits furthest from expected."));
+        QVERIFY(catalogue_.fixed.contains("Sum of negative amounts (credits)"));
+        QVERIFY(catalogue_.fixed.contains(
+            "Lines not tested that hold an amount in the column \"{column}\": {count}. Only the column \"{amount}\" is "
+            "read as the amount."));
+        QVERIFY(catalogue_.fixed.contains(
+            "No line of the column \"{column}\" holds an amount other than zero, so nothing was tested."));
         // The crafted journals reach every signal count and combination.
         for (int count = 2; count <= 7; ++count) {
             QVERIFY(catalogue_.allowed.contains("Row {n}: " + std::to_string(count) + " risk signals"));

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BuildSettings.h"
 #include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
@@ -201,6 +202,31 @@ private slots:
         session.loadInput("gl", kDebitJournal, "again.csv");
         QVERIFY(settle(session));
         QCOMPARE(session.values().at("date"), std::string("glaccount"));
+    }
+
+    void theRunsDetailsSayWhichFileWasReadAndHowEachColumnWasChosen() {
+        ToolSession session(ledgerlintTool());
+        session.loadInput("gl", kJournal, "journal.csv");
+        QVERIFY(settle(session));
+        QCOMPARE(session.origins().at("amount"), ValueOrigin::automatic);
+        session.setValue("user", "entry");
+        session.loadInput("gl", kJournal, "again.csv");
+        QVERIFY(settle(session));
+        session.setValue("desc", "");
+        session.run();
+        QVERIFY(settle(session));
+        QVERIFY(session.result());
+
+        const RunDetails& details = session.result()->runDetails;
+        QCOMPARE(details.inputs.front().value, std::string("again.csv"));
+        QCOMPARE(details.inputs.at(1).label, std::string("File size"));
+        std::map<std::string, std::string> settings;
+        for (const auto& line : details.settings) settings[line.label] = line.value;
+        QCOMPARE(settings.at("Amount"), std::string("\"amount\", kept from the previous file"));
+        QCOMPARE(settings.at("Posted by"), std::string("\"entry\", kept from the previous file"));
+        QCOMPARE(settings.at("Description"), std::string("none, chosen by the user"));
+        QCOMPARE(settings.at("Program"), std::string("Ledgerlint ") + build::kVersion);
+        QCOMPARE(details.population.front().value, std::string("2"));
     }
 
     void aFailedLoadShowsItsSentenceAndKeepsTheState() {

@@ -23,6 +23,7 @@
 #include "core/ui/results/FindingsList.h"
 #include "core/ui/results/MetricCard.h"
 #include "core/ui/results/MetricGrid.h"
+#include "core/ui/results/PopulationCard.h"
 #include "core/ui/results/ResultTableView.h"
 #include "core/ui/results/ResultsView.h"
 #include "core/ui/look/ThemeController.h"
@@ -164,6 +165,53 @@ private slots:
     void cleanup() {
         window_.reset();
         session_.reset();
+    }
+
+    void theCardShowsWhatWasTestedInTwoColumnsWhenWide() {
+        open(ledgerlintTool());
+        runSample();
+        auto* card = child<QFrame>(view_, "populationCard");
+        QVERIFY(card->isVisibleTo(window_.get()));
+        QCOMPARE(child<QLabel>(card, "populationTitle")->text(), QString("What was tested"));
+        QCOMPARE(populationLines(), (QStringList{
+                                         "Lines read: 14",
+                                         "Lines tested: 14",
+                                         "Not tested: no amount: 0",
+                                         "Not tested: zero amount: 0",
+                                         "Not tested: amount not readable: 0",
+                                         "Tested lines without a readable date: 0",
+                                         "Sum of tested amounts: 55,490.01",
+                                         "Sum of positive amounts (debits): 84,010.56",
+                                         "Sum of negative amounts (credits): -28,520.55",
+                                     }));
+        QVERIFY(visibleChildren<QLabel>(card, "populationWarning").isEmpty());
+        // Wide: the counts down the first column, the sums beside them; narrow: one column.
+        const auto labels = card->findChildren<QLabel*>("populationLabel");
+        QTRY_COMPARE(labels[5]->y(), labels[0]->y());
+        QVERIFY(labels[5]->x() > labels[4]->x());
+        window_->resize(PopulationCard::kTwoPairsFromWidth - 100, 800);
+        QTRY_VERIFY(labels[5]->y() > labels[4]->y());
+        QCOMPARE(labels[5]->x(), labels[4]->x());
+    }
+
+    void theCardWarnsOfAmountsInAColumnThatWasNotRead() {
+        open(ledgerlintTool());
+        session_->loadInput("gl", std::string("date,debit,credit\n2026-10-05,100,\n2026-10-06,,40\n"), "ledger.csv");
+        QVERIFY(settle(*session_));
+        session_->run();
+        QVERIFY(settle(*session_));
+        QVERIFY(session_->result());
+        const auto warnings = visibleChildren<QLabel>(view_, "populationWarning");
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings[0]->text(), isolated("Lines not tested that hold an amount in the column \"credit\": 1. Only "
+                                               "the column \"debit\" is read as the amount."));
+        QVERIFY(populationLines().contains("Not tested: no amount: 1"));
+    }
+
+    void aResultWithoutRunDetailsHasNoCard() {
+        open(toolFinding(1, 1));
+        runSample();
+        QVERIFY(!child<QFrame>(view_, "populationCard")->isVisibleTo(window_.get()));
     }
 
     void withoutAResultTheViewInvitesARun() {
@@ -649,6 +697,16 @@ private:
             return;
         }
         QFAIL(qPrintable("no finding " + title));
+    }
+
+    // The card's figures as "label: value", in order.
+    QStringList populationLines() const {
+        const auto labels = view_->findChildren<QLabel*>("populationLabel");
+        const auto values = view_->findChildren<QLabel*>("populationValue");
+        QStringList lines;
+        for (qsizetype i = 0; i < std::min(labels.size(), values.size()); ++i)
+            lines << labels[i]->text() + ": " + values[i]->text();
+        return lines;
     }
 
     void runSample() {
