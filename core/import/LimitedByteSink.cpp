@@ -5,15 +5,31 @@
 
 LimitedByteSink::LimitedByteSink(std::size_t limitBytes) : limitBytes_(limitBytes) {}
 
+LimitedByteSink::LimitedByteSink(std::size_t limitBytes, ChunkConsumer consumer)
+    : limitBytes_(limitBytes), consumer_(std::move(consumer)) {}
+
 void LimitedByteSink::append(std::string_view chunk) {
-    if (chunk.size() > limitBytes_ - bytes_.size()) {
+    if (chunk.size() > limitBytes_ - takenBytes_) {
         throw ExpansionLimitExceeded();
+    }
+    if (consumer_) {
+        if (consumerFailed_) return;
+        takenBytes_ += chunk.size();
+        ++chunkCount_;
+        try {
+            consumer_(chunk);
+        } catch (...) {
+            consumerFailed_ = true;
+            throw;
+        }
+        return;
     }
     const std::size_t needed = bytes_.size() + chunk.size();
     if (needed > bytes_.capacity()) {
         growTo(std::min(std::max(needed, 2 * bytes_.capacity()), limitBytes_));
     }
     bytes_.append(chunk);
+    takenBytes_ = bytes_.size();
     ++chunkCount_;
 }
 
@@ -36,5 +52,6 @@ void LimitedByteSink::growTo(std::size_t room) {
 std::string LimitedByteSink::take() {
     std::string out = std::move(bytes_);
     bytes_.clear();
+    takenBytes_ = 0;
     return out;
 }

@@ -122,14 +122,37 @@ struct Cutting {
     bool everyChildOfRoot;
 };
 
-class Scanner {
-public:
-    Scanner(std::string_view text, const Cutting& cutting, std::size_t pieceBytes)
-        : text_(text), cutting_(cutting), pieceBytes_(pieceBytes) {}
+// How far a scan got through its text.
+enum class Progress { complete, notWellFormed, paused };
 
-    MarkupScan run() {
+}  // namespace
+
+class MarkupScanner {
+public:
+    MarkupScanner(const Cutting& cutting, std::size_t pieceBytes, bool tracksOpenNames = false)
+        : cutting_(cutting), pieceBytes_(pieceBytes), tracksOpenNames_(tracksOpenNames) {}
+
+    // Scans `window`, the text from `windowStart` on, from where the last call stopped; without
+    // `final`, up to the first text or markup the window does not hold whole.
+    Progress scan(std::string_view window, std::size_t windowStart, bool final) {
+        text_ = window;
+        origin_ = windowStart;
+        final_ = final;
+        position_ = resumeAt_ - windowStart;
+        const Progress progress = scanAll();
+        resumeAt_ = origin_ + position_;
+        return progress;
+    }
+
+    std::size_t position() const { return resumeAt_; }
+    const std::vector<ContainerLayout>& layouts() const { return layouts_; }
+    bool containerOpen() const { return containerDepth_.has_value(); }
+    const std::string& closingTags() const { return closingTags_; }
+
+    // The verdict once the whole text is scanned.
+    MarkupScan result(Progress progress) {
         MarkupScan scan;
-        if (!scanAll()) {
+        if (progress != Progress::complete) {
             scan.verdict = MarkupVerdict::notWellFormed;
             return scan;
         }
@@ -145,14 +168,40 @@ public:
     }
 
 private:
-    bool scanAll() {
+    Progress scanAll() {
         const std::size_t size = text_.size();
         while (position_ < size) {
-            if (!scanText()) return false;
-            if (position_ == size) break;
-            if (!scanMarkup()) return false;
+            if (!final_ && !wholeTokenAhead()) return Progress::paused;
+            const bool wellFormed = text_[position_] == '<' ? scanMarkup() : scanText();
+            if (!wellFormed) return Progress::notWellFormed;
         }
-        return rootSeen_ && depth_ == 0;
+        if (!final_) return Progress::paused;
+        return rootSeen_ && depth_ == 0 ? Progress::complete : Progress::notWellFormed;
+    }
+
+    // Whether the window holds the whole of the text or markup at the scan position: text runs to
+    // the next "<", comments, CDATA and instructions to their closing, tags to the first ">"
+    // outside quotes. Markup that is not well-formed may look unfinished; the final scan decides.
+    bool wholeTokenAhead() const {
+        const std::string_view rest = text_.substr(position_);
+        if (rest.front() != '<') return rest.find('<') != std::string_view::npos;
+        for (const Skipped& skipped : kSkipped) {
+            if (rest.size() < skipped.opening.size() && skipped.opening.substr(0, rest.size()) == rest) return false;
+            if (rest.substr(0, skipped.opening.size()) == skipped.opening)
+                return rest.find(skipped.closing, skipped.opening.size()) != std::string_view::npos;
+        }
+        if (rest.substr(0, 2) == "<?") return rest.find("?>", 2) != std::string_view::npos;
+        char quote = 0;
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            if (quote) {
+                if (rest[i] == quote) quote = 0;
+            } else if (rest[i] == '>') {
+                return true;
+            } else if (has(rest[i], ByteRole::quote)) {
+                quote = rest[i];
+            }
+        }
+        return false;
     }
 
     // Text up to the next "<", with its references checked and without "]]>".
@@ -224,6 +273,7 @@ private:
         if (close == std::string_view::npos || depth_ == 0) return false;
         --depth_;
         position_ = close + 1;
+        if (tracksOpenNames_ && !namedContainerSeen_ && !openNames_.empty()) openNames_.pop_back();
         if (!containerDepth_) {
             if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
         } else if (depth_ == *containerDepth_) {
@@ -264,6 +314,7 @@ private:
         }
         // Too deep to read: the element is deeper than the limit allows.
         if (depth_ + 1 > kMaxXmlDepth) return false;
+        if (tracksOpenNames_ && !namedContainerSeen_ && !selfClosing) openNames_.emplace_back(name);
         noteStartTag(name, selfClosing);
         return true;
     }
@@ -341,9 +392,12 @@ private:
     void openContainer(std::size_t childIndex) {
         containerDepth_ = depth_;
         ContainerLayout& layout = layouts_.emplace_back();
-        layout.contentBegin = pieceStart_ = position_;
+        layout.contentBegin = pieceStart_ = origin_ + position_;
         layout.childIndex = childIndex;
-        nodesAtPieceStart_ = nodes_;
+        layout.nodesBefore = nodesAtPieceStart_ = nodes_;
+        for (auto name = openNames_.rbegin(); name != openNames_.rend(); ++name)
+            closingTags_.append("</").append(*name).append(">");
+        openNames_.clear();
     }
 
     // At the container's end tag. A child of the root that was never cut stays in the outline
@@ -355,17 +409,17 @@ private:
             layouts_.pop_back();
             return;
         }
-        layout.contentEnd = endTag;
-        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != endTag) layout.pieceEnds.push_back(endTag);
+        layout.contentEnd = origin_ + endTag;
+        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != layout.contentEnd) layout.pieceEnds.push_back(layout.contentEnd);
         endPiece();
     }
 
     void countNode() { ++nodes_; }
 
     void endPieceIfFull(std::size_t end) {
-        if (end - pieceStart_ < pieceBytes_) return;
-        layouts_.back().pieceEnds.push_back(end);
-        pieceStart_ = end;
+        if (origin_ + end - pieceStart_ < pieceBytes_) return;
+        layouts_.back().pieceEnds.push_back(origin_ + end);
+        pieceStart_ = origin_ + end;
         endPiece();
     }
 
@@ -374,9 +428,14 @@ private:
         largestPieceNodes_ = std::max(largestPieceNodes_, pieceNodes);
         containerNodes_ += pieceNodes;
         nodesAtPieceStart_ = nodes_;
+        ContainerLayout& layout = layouts_.back();
+        if (layout.pieceNodes.size() < layout.pieceEnds.size()) layout.pieceNodes.push_back(pieceNodes);
     }
 
     std::string_view text_;
+    std::size_t origin_ = 0;     // where text_ begins in the part
+    bool final_ = true;          // text_ reaches the end of the part
+    std::size_t resumeAt_ = 0;   // in the part, where the next scan goes on
     Cutting cutting_;
     std::size_t pieceBytes_;
     std::size_t position_ = 0;
@@ -393,15 +452,46 @@ private:
     std::size_t nodesAtPieceStart_ = 0;
     std::size_t largestPieceNodes_ = 0;
     std::size_t containerNodes_ = 0;
+    bool tracksOpenNames_;
+    std::vector<std::string> openNames_;  // of the elements open before the named container
+    std::string closingTags_;
 };
-
-}  // namespace
 
 MarkupScan scanMarkup(std::string_view text, std::string_view containerName, std::string_view itemName,
                       std::size_t pieceBytes) {
-    return Scanner(text, Cutting{containerName, itemName, false}, pieceBytes).run();
+    MarkupScanner scanner(Cutting{containerName, itemName, false}, pieceBytes);
+    return scanner.result(scanner.scan(text, 0, true));
 }
 
 MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes) {
-    return Scanner(text, Cutting{{}, {}, true}, pieceBytes).run();
+    MarkupScanner scanner(Cutting{{}, {}, true}, pieceBytes);
+    return scanner.result(scanner.scan(text, 0, true));
+}
+
+MarkupStream::MarkupStream(std::string_view containerName, std::string_view itemName, std::size_t pieceBytes)
+    : containerName_(containerName), itemName_(itemName),
+      scanner_(std::make_unique<MarkupScanner>(Cutting{containerName_, itemName_, false}, pieceBytes, true)) {}
+
+MarkupStream::~MarkupStream() = default;
+
+bool MarkupStream::scan(std::string_view window, std::size_t windowStart, bool final) {
+    if (!wellFormed_) return false;
+    const Progress progress = scanner_->scan(window, windowStart, final);
+    wellFormed_ = progress != Progress::notWellFormed;
+    finished_ = progress == Progress::complete;
+    return wellFormed_;
+}
+
+std::size_t MarkupStream::position() const { return scanner_->position(); }
+
+const ContainerLayout* MarkupStream::container() const {
+    return scanner_->layouts().empty() ? nullptr : &scanner_->layouts().front();
+}
+
+bool MarkupStream::containerOpen() const { return scanner_->containerOpen(); }
+
+const std::string& MarkupStream::closingTags() const { return scanner_->closingTags(); }
+
+MarkupScan MarkupStream::result() const {
+    return scanner_->result(wellFormed_ && finished_ ? Progress::complete : Progress::notWellFormed);
 }

@@ -11,13 +11,14 @@
 #include "core/import/ImportError.h"
 #include "core/import/SerialDate.h"
 #include "core/import/SharedStrings.h"
+#include "core/import/StreamedPart.h"
 #include "core/import/WorkbookXml.h"
 #include "core/text/Whitespace.h"
 #include "core/import/XlsxArchive.h"
 
 namespace {
 
-
+constexpr std::string_view kWorksheetDescription = "first worksheet";
 constexpr std::string_view kTrue = "TRUE";
 constexpr std::string_view kFalse = "FALSE";
 constexpr std::string_view kEmpty = "";
@@ -159,8 +160,15 @@ private:
     std::size_t roomBytes() const { return kMaxWorkbookBytes - gridBytes_ - buffer_.size(); }
 
     void append(std::string_view text) {
-        if (text.size() > roomBytes()) throw ImportError(kWorkbookExpandsTooFar);
+        if (text.size() > roomBytes()) refuseRowText(text.size());
         buffer_.append(text);
+    }
+
+    // Past the texts of the rows before, which bound the grid within the limits only; a row's own
+    // texts are bounded in the whole population too.
+    [[noreturn]] void refuseRowText(std::size_t adding) const {
+        if (adding <= kMaxWorkbookBytes - buffer_.size()) throw ImportError::pastWrittenLimits(kWorkbookExpandsTooFar);
+        throw ImportError(kWorkbookExpandsTooFar);
     }
 
     void storeMade(long long column, std::size_t start) {
@@ -194,22 +202,66 @@ long long columnIndexOf(std::string_view reference) {
     return i == 0 ? -1 : value - 1;
 }
 
-void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow, ReadScope scope) {
-    const std::size_t maxRows = scope == ReadScope::wholePopulation ? SIZE_MAX : kMaxXlsxRows;
-    std::size_t gridBytes = 0;
-    std::size_t rowCount = 0;
-    RowBuilder builder(formats, gridBytes);
-    forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row, ElementWalker& walker) {
-        const WalkNext next = builder.read(row, walker) ? WalkNext::into : WalkNext::past;
-        const std::vector<PlacedCell>& cells = builder.placedCells();
-        if (builder.isBlank()) return next;
-        if (rowCount == maxRows) throw ImportError::pastWrittenLimits(kTooManyXlsxRows);
+namespace {
+
+// Reads one row element after another, as the part's reader visits them, and hands on the rows
+// with a non-blank cell. Within the limits the rows and their texts together are bounded; the whole
+// population bounds the texts as the table does its own.
+class SheetRowVisitor {
+public:
+    SheetRowVisitor(const CellFormats& formats, RowCallback onRow, ReadScope scope)
+        : onRow_(std::move(onRow)), withinLimits_(scope == ReadScope::withinLimits), builder_(formats, gridBytes_) {}
+
+    WalkNext operator()(pugi::xml_node row, ElementWalker& walker) {
+        const WalkNext next = builder_.read(row, walker) ? WalkNext::into : WalkNext::past;
+        const std::vector<PlacedCell>& cells = builder_.placedCells();
+        if (builder_.isBlank()) return next;
+        if (withinLimits_ && rowCount_ == kMaxXlsxRows) throw ImportError::pastWrittenLimits(kTooManyXlsxRows);
         std::size_t rowBytes = 0;
         for (const PlacedCell& cell : cells) rowBytes += cell.text.size();
-        if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kWorkbookExpandsTooFar);
-        gridBytes += rowBytes;
-        ++rowCount;
-        onRow(cells);
+        if (withinLimits_) {
+            if (rowBytes > kMaxWorkbookBytes - gridBytes_) throw ImportError::pastWrittenLimits(kWorkbookExpandsTooFar);
+            gridBytes_ += rowBytes;
+        } else {
+            // Cells that refer to one long shared string cost the table little, but each is its
+            // text to every reader after it: the whole population is bounded as a delimited file's.
+            if (rowBytes > kWholePopulationMaxTextBytes - populationBytes_) throw ImportError(kTextTooLargeToTestInFull);
+            populationBytes_ += rowBytes;
+        }
+        ++rowCount_;
+        onRow_(cells);
         return next;
-    });
+    }
+
+private:
+    RowCallback onRow_;
+    bool withinLimits_;
+    std::size_t gridBytes_ = 0;        // within the limits; stays 0 in the whole population
+    std::size_t populationBytes_ = 0;  // in the whole population
+    std::size_t rowCount_ = 0;
+    RowBuilder builder_;
+};
+
+}  // namespace
+
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow, ReadScope scope) {
+    SheetRowVisitor visitor(formats, onRow, scope);
+    forEachElementInPart(std::move(worksheetPart), kWorksheetDescription, "sheetData", "row", std::ref(visitor));
 }
+
+struct SheetRowStream::Reading {
+    Reading(const CellFormats& formats, RowCallback onRow)
+        : visitor(formats, std::move(onRow), ReadScope::wholePopulation),
+          reader(kWorksheetDescription, "sheetData", "row", std::ref(visitor)) {}
+    SheetRowVisitor visitor;
+    StreamedPartReader reader;
+};
+
+SheetRowStream::SheetRowStream(const CellFormats& formats, RowCallback onRow)
+    : reading_(std::make_unique<Reading>(formats, std::move(onRow))) {}
+
+SheetRowStream::~SheetRowStream() = default;
+
+void SheetRowStream::add(std::string_view bytes) { reading_->reader.add(bytes); }
+
+void SheetRowStream::finish() { reading_->reader.finish(); }
