@@ -129,8 +129,11 @@ enum class Progress { complete, notWellFormed, paused };
 
 class MarkupScanner {
 public:
-    MarkupScanner(const Cutting& cutting, std::size_t pieceBytes, bool tracksOpenNames = false)
-        : cutting_(cutting), pieceBytes_(pieceBytes), tracksOpenNames_(tracksOpenNames) {}
+    // A streaming scan also tracks the names of the elements open before the named container, and
+    // cuts its content after any node, not only after elements, so that no run of comments or
+    // instructions makes a piece that must be held whole.
+    MarkupScanner(const Cutting& cutting, std::size_t pieceBytes, bool streaming = false)
+        : cutting_(cutting), pieceBytes_(pieceBytes), streaming_(streaming) {}
 
     // Scans `window`, the text from `windowStart` on, from where the last call stopped; without
     // `final`, up to the first text or markup the window does not hold whole.
@@ -223,6 +226,7 @@ private:
         if (position_ == begin) return true;
         if (depth_ == 0 && !isXmlSpaceOnly(text_.substr(begin, position_ - begin))) return false;
         countNode();
+        cutAfterOtherNode();
         return true;
     }
 
@@ -244,6 +248,7 @@ private:
                 return false;
             if (skipped->isNode) countNode();
             position_ = close + skipped->closing.size();
+            cutAfterOtherNode();
             return true;
         }
         return kind == '/' ? scanEndTag() : scanStartTag();
@@ -263,6 +268,7 @@ private:
         const std::size_t close = text_.find("?>", targetEnd);
         if (close == std::string_view::npos) return false;
         position_ = close + 2;
+        cutAfterOtherNode();
         if (!isReservedTarget(target)) return true;
         return open == 0 && isXmlDeclaration(text_.substr(0, position_));
     }
@@ -273,7 +279,7 @@ private:
         if (close == std::string_view::npos || depth_ == 0) return false;
         --depth_;
         position_ = close + 1;
-        if (tracksOpenNames_ && !namedContainerSeen_ && !openNames_.empty()) openNames_.pop_back();
+        if (streaming_ && !namedContainerSeen_ && !openNames_.empty()) openNames_.pop_back();
         if (!containerDepth_) {
             if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
         } else if (depth_ == *containerDepth_) {
@@ -314,7 +320,7 @@ private:
         }
         // Too deep to read: the element is deeper than the limit allows.
         if (depth_ + 1 > kMaxXmlDepth) return false;
-        if (tracksOpenNames_ && !namedContainerSeen_ && !selfClosing) openNames_.emplace_back(name);
+        if (streaming_ && !namedContainerSeen_ && !selfClosing) openNames_.emplace_back(name);
         noteStartTag(name, selfClosing);
         return true;
     }
@@ -392,9 +398,9 @@ private:
     void openContainer(std::size_t childIndex) {
         containerDepth_ = depth_;
         ContainerLayout& layout = layouts_.emplace_back();
-        layout.contentBegin = pieceStart_ = origin_ + position_;
+        layout.contentBegin = pieceStart_ = verdictPieceStart_ = origin_ + position_;
         layout.childIndex = childIndex;
-        layout.nodesBefore = nodesAtPieceStart_ = nodes_;
+        layout.nodesBefore = nodesAtPieceStart_ = nodesAtVerdictPieceStart_ = nodes_;
         for (auto name = openNames_.rbegin(); name != openNames_.rend(); ++name)
             closingTags_.append("</").append(*name).append(">");
         openNames_.clear();
@@ -410,26 +416,43 @@ private:
             return;
         }
         layout.contentEnd = origin_ + endTag;
-        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != layout.contentEnd) layout.pieceEnds.push_back(layout.contentEnd);
-        endPiece();
+        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != layout.contentEnd) cutPiece(layout.contentEnd);
+        endVerdictPiece();
     }
 
     void countNode() { ++nodes_; }
 
+    // After a child element of the container: a piece ends here once it holds pieceBytes.
     void endPieceIfFull(std::size_t end) {
-        if (origin_ + end - pieceStart_ < pieceBytes_) return;
-        layouts_.back().pieceEnds.push_back(origin_ + end);
-        pieceStart_ = origin_ + end;
-        endPiece();
+        const std::size_t at = origin_ + end;
+        if (at - verdictPieceStart_ >= pieceBytes_) {
+            verdictPieceStart_ = at;
+            endVerdictPiece();
+        }
+        if (at - pieceStart_ >= pieceBytes_) cutPiece(at);
     }
 
-    void endPiece() {
-        const std::size_t pieceNodes = nodes_ - nodesAtPieceStart_;
+    // After text, a comment or an instruction directly in the container: a streaming scan cuts here
+    // too. The verdict still counts the pieces a whole scan makes, so both give the same.
+    void cutAfterOtherNode() {
+        if (!streaming_ || !containerDepth_ || depth_ != *containerDepth_ + 1) return;
+        const std::size_t at = origin_ + position_;
+        if (at - pieceStart_ >= pieceBytes_) cutPiece(at);
+    }
+
+    void cutPiece(std::size_t at) {
+        ContainerLayout& layout = layouts_.back();
+        layout.pieceEnds.push_back(at);
+        layout.pieceNodes.push_back(nodes_ - nodesAtPieceStart_);
+        pieceStart_ = at;
+        nodesAtPieceStart_ = nodes_;
+    }
+
+    void endVerdictPiece() {
+        const std::size_t pieceNodes = nodes_ - nodesAtVerdictPieceStart_;
         largestPieceNodes_ = std::max(largestPieceNodes_, pieceNodes);
         containerNodes_ += pieceNodes;
-        nodesAtPieceStart_ = nodes_;
-        ContainerLayout& layout = layouts_.back();
-        if (layout.pieceNodes.size() < layout.pieceEnds.size()) layout.pieceNodes.push_back(pieceNodes);
+        nodesAtVerdictPieceStart_ = nodes_;
     }
 
     std::string_view text_;
@@ -450,9 +473,12 @@ private:
     std::vector<ContainerLayout> layouts_;          // the last one open while containerDepth_ is set
     std::size_t pieceStart_ = 0;
     std::size_t nodesAtPieceStart_ = 0;
+    // The pieces a whole scan makes, which the verdict counts: the same as above but in a stream.
+    std::size_t verdictPieceStart_ = 0;
+    std::size_t nodesAtVerdictPieceStart_ = 0;
     std::size_t largestPieceNodes_ = 0;
     std::size_t containerNodes_ = 0;
-    bool tracksOpenNames_;
+    bool streaming_;
     std::vector<std::string> openNames_;  // of the elements open before the named container
     std::string closingTags_;
 };

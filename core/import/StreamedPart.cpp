@@ -6,6 +6,8 @@
 // makes pointless: checks that could still find a failure ranking higher go on to the part's end.
 #include "core/import/StreamedPart.h"
 
+#include <algorithm>
+
 #include "core/import/ImportError.h"
 #include "core/import/XlsxArchive.h"
 
@@ -17,13 +19,29 @@ StreamedPartReader::StreamedPartReader(std::string_view description, std::string
 
 void StreamedPartReader::add(std::string_view bytes) {
     if (failure_ == Failure::declarations) return;
-    textStream_.add(bytes, window_);
+    run_.clear();
+    textStream_.add(bytes, run_);
+    appendToWindow();
     scanAndRead(false);
+}
+
+void StreamedPartReader::appendToWindow() {
+    const std::size_t needed = window_.size() + run_.size();
+    if (needed > window_.capacity()) {
+        // Doubling, but not far past the bound: the text held is refused soon after it.
+        std::string grown;
+        grown.reserve(std::max(needed, std::min(2 * window_.capacity(), heldLimitBytes_ + run_.size())));
+        grown.append(window_);
+        window_.swap(grown);
+    }
+    window_.append(run_);
 }
 
 void StreamedPartReader::finish() {
     if (failure_ != Failure::declarations) {
-        textStream_.finish(window_);
+        run_.clear();
+        textStream_.finish(run_);
+        appendToWindow();
         scanAndRead(true);
         if (failure_ < Failure::notWellFormed) {
             const MarkupScan result = scan_.result();
