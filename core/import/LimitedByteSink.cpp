@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/platform/LargeAllocation.h"
+
 LimitedByteSink::LimitedByteSink(std::size_t limitBytes) : limitBytes_(limitBytes) {}
 
 LimitedByteSink::LimitedByteSink(std::size_t limitBytes, ChunkConsumer consumer)
@@ -45,6 +47,8 @@ void LimitedByteSink::growTo(std::size_t room) {
     // string gets exactly the room asked for.
     std::string grown;
     grown.reserve(room);
+    // The room is filled front to back once: huge pages spare most of its first touches.
+    adviseLargeFill(grown.data(), grown.capacity());
     grown.append(bytes_);
     bytes_.swap(grown);
 }

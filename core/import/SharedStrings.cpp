@@ -7,6 +7,7 @@
 #include "core/text/Whitespace.h"
 #include "core/import/WorkbookXml.h"
 #include "core/import/XlsxArchive.h"
+#include "core/platform/LargeAllocation.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ bool isPlainText(pugi::xml_node element) { return hasLocalName(element, "t") && 
 static_assert(kMaxWorkbookBytes <= UINT32_MAX, "offsets into the table are 32 bits");
 
 }  // namespace
+
+void SharedStrings::reserve(std::size_t bytes) {
+    pending_.reserve(bytes);
+    // Filled once, front to back; pages never reached cost nothing.
+    adviseLargeFill(pending_.data(), pending_.capacity());
+}
 
 void SharedStrings::add(std::string_view text) {
     pending_.append(text);
@@ -36,6 +43,7 @@ SharedStrings readSharedStrings(std::optional<std::string> part) {
         strings.seal();
         return strings;
     }
+    strings.reserve(part->size());
     std::string text;
     std::size_t totalBytes = 0;
     forEachElementInPart(std::move(*part), "shared strings", "sst", "si", [&](pugi::xml_node item, ElementWalker& walker) {

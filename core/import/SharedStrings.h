@@ -13,6 +13,8 @@
 // the texts it takes from it.
 class SharedStrings {
 public:
+    // Room for texts of `bytes` in all, as the part they come from bounds them but for repeats.
+    void reserve(std::size_t bytes);
     void add(std::string_view text);
     // Ends the adding; only then can texts be read.
     void seal() { text_ = SharedBytes(std::move(pending_)); }
