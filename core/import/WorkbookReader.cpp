@@ -96,7 +96,7 @@ public:
         if (progress_) progress_->report(expandedBytes_, rows_);
     }
     void row() {
-        if (++rows_ % WorkProgress::kLinesPerReport == 0) progress_->report(expandedBytes_, rows_);
+        if (++rows_ % WorkProgress::kLinesPerReport == 0 && progress_) progress_->report(expandedBytes_, rows_);
     }
 
 private:
