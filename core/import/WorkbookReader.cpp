@@ -1,7 +1,8 @@
 // Parts are read in a fixed order, each extracted and parsed once; shared strings and styles are
 // found by their fixed names, not through the relationships part. Each document is dropped once
-// read, so at most the worksheet and the small tables are held together. Only this reader takes
-// parts from the archive; the part readers get their bytes.
+// read, so at most the worksheet and the small tables are held together; in the whole population
+// the shared strings and the worksheet are never held whole, only read as they are expanded. Only
+// this reader takes parts from the archive; the part readers get their bytes.
 #include "core/import/WorkbookReader.h"
 
 #include "core/import/DateStyles.h"
@@ -70,6 +71,13 @@ std::string sheetPartName(std::optional<std::string> relationships, std::string_
     return target.empty() ? std::string(kDefaultSheetPart) : resolveWorkbookTarget(target);
 }
 
+SharedStrings streamSharedStrings(XlsxArchive& archive) {
+    if (!hasEntry(archive, kSharedStringsPart)) return readSharedStrings(std::nullopt);
+    SharedStringsStream stream;
+    streamEntry(archive, kSharedStringsPart, [&](std::string_view run) { stream.add(run); });
+    return stream.finish();
+}
+
 // The worksheet part held whole. Refused for its size alone, it can still be read in the whole
 // population, which streams it.
 std::string worksheetWithinLimits(XlsxArchive& archive, std::string_view name) {
@@ -119,7 +127,9 @@ std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
     WorkbookFacts workbook = readWorkbookFacts(requireEntry(archive, kWorkbookPart));
     // Extracted whenever present, so that its damage is reported even when the id is empty.
     const std::string sheetPart = sheetPartName(readEntry(archive, kRelationshipsPart), workbook.relationshipId);
-    const SharedStrings sharedStrings = readSharedStrings(readEntry(archive, kSharedStringsPart));
+    const SharedStrings sharedStrings = scope == ReadScope::wholePopulation
+                                            ? streamSharedStrings(archive)
+                                            : readSharedStrings(readEntry(archive, kSharedStringsPart));
     if (onSharedText) onSharedText(sharedStrings.text());
     const DateStyles dateStyles = readDateStyles(readEntry(archive, kStylesPart));
     const CellFormats formats{sharedStrings, dateStyles, workbook.date1904};

@@ -202,6 +202,8 @@ void streamEntry(XlsxArchive& archive, std::string_view name, const ChunkConsume
     }
 }
 
+bool hasEntry(const XlsxArchive& archive, std::string_view name) { return archive.entries.contains(name); }
+
 std::size_t declaredSizeOf(const XlsxArchive& archive, std::string_view name) {
     const auto found = archive.entries.find(name);
     return found == archive.entries.end() ? 0 : found->second.declaredSize;

@@ -55,6 +55,7 @@ std::string requireEntry(XlsxArchive& archive, std::string_view name);
 // expanded, and never held: it has no size limit and does not count towards the extracted total.
 // Failures of the consumer pass through.
 void streamEntry(XlsxArchive& archive, std::string_view name, const ChunkConsumer& consumer);
+bool hasEntry(const XlsxArchive& archive, std::string_view name);
 // What the directory declares the entry expands to (0 for no such entry): a guide for progress only.
 std::size_t declaredSizeOf(const XlsxArchive& archive, std::string_view name);
 // Leading slashes, empty and "." segments dropped, ".." resolved (ignored at the top).

@@ -156,3 +156,31 @@ TEST(StreamedWorksheet, ABombCostsBoundedMemory) {
         EXPECT_LT(c.heapCap, sheet.size());
     }
 }
+
+TEST(StreamedWorksheet, SharedStringsPastTheEntryLimitReadInFull) {
+    // Distinct texts, as a journal of a million rows has: more than a part held whole may take.
+    constexpr std::size_t kStrings = 700000;
+    const auto textOf = [](std::size_t i) { return "Invoice " + std::to_string(1000000 + i) + " for goods and services"; };
+    std::string items;
+    for (std::size_t i = 0; i < kStrings; ++i) items.append("<si><t>").append(textOf(i)).append("</t></si>");
+    const std::string sharedStrings = crafted::sharedStringsXml(items);
+    ASSERT_GT(sharedStrings.size(), kMaxEntryBytes);
+    const std::string rows = "<row><c t=\"inlineStr\"><is><t>description</t></is></c></row>"
+                             "<row><c t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>" + std::to_string(kStrings - 1) +
+                             "</v></c></row>";
+    std::vector<crafted::Entry> entries = crafted::workbookEntries(rows);
+    entries.push_back(crafted::entryOf("xl/sharedStrings.xml", zlibDeflate(sharedStrings, ZlibSettings{1}), 8,
+                                       static_cast<std::uint32_t>(sharedStrings.size())));
+    const std::string bytes = crafted::zipBytes(entries);
+    try {
+        readWorkbookTable(bytes, "w.xlsx");
+        ADD_FAILURE() << "read within the limits";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(error.message(), "An XLSX archive entry expands beyond the safe limit.");
+        EXPECT_TRUE(error.isPastWrittenLimits());
+    }
+    const SourceTable table = readWorkbookTable(bytes, "w.xlsx", ReadScope::wholePopulation);
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(table.cell(0, 0), textOf(0));
+    EXPECT_EQ(table.cell(1, 0), textOf(kStrings - 1));
+}
