@@ -171,22 +171,31 @@ public:
     }
 
 private:
+    // Without `final_`, a token the window holds only in part either fails or, for text, reaches
+    // the window's end: the scan then goes back to its start, undoing its count, and waits.
     Progress scanAll() {
         const std::size_t size = text_.size();
         while (position_ < size) {
-            if (!final_ && !wholeTokenAhead()) return Progress::paused;
+            const std::size_t start = position_;
+            const std::size_t nodesBefore = nodes_;
             const bool wellFormed = text_[position_] == '<' ? scanMarkup() : scanText();
+            if (!final_ && (wellFormed ? textCut_ : !wholeTokenAt(start))) {
+                textCut_ = false;
+                position_ = start;
+                nodes_ = nodesBefore;
+                return Progress::paused;
+            }
             if (!wellFormed) return Progress::notWellFormed;
         }
         if (!final_) return Progress::paused;
         return rootSeen_ && depth_ == 0 ? Progress::complete : Progress::notWellFormed;
     }
 
-    // Whether the window holds the whole of the text or markup at the scan position: text runs to
-    // the next "<", comments, CDATA and instructions to their closing, tags to the first ">"
-    // outside quotes. Markup that is not well-formed may look unfinished; the final scan decides.
-    bool wholeTokenAhead() const {
-        const std::string_view rest = text_.substr(position_);
+    // Whether the window holds the whole of the text or markup at `start`: text runs to the next
+    // "<", comments, CDATA and instructions to their closing, tags to the first ">" outside quotes.
+    // Markup that is not well-formed may look unfinished; the final scan decides.
+    bool wholeTokenAt(std::size_t start) const {
+        const std::string_view rest = text_.substr(start);
         if (rest.front() != '<') return rest.find('<') != std::string_view::npos;
         for (const Skipped& skipped : kSkipped) {
             if (rest.size() < skipped.opening.size() && skipped.opening.substr(0, rest.size()) == rest) return false;
@@ -213,6 +222,11 @@ private:
         const std::size_t size = text_.size();
         for (;;) {
             while (position_ < size && !has(text_[position_], endsText | closesBracket)) ++position_;
+            if (position_ == size && !final_) {
+                // The text may go on in the next window.
+                textCut_ = true;
+                return true;
+            }
             if (position_ == size || text_[position_] == '<') break;
             if (text_[position_] == ']') {
                 if (text_.compare(position_, 3, "]]>") == 0) return false;
@@ -270,7 +284,8 @@ private:
         position_ = close + 2;
         cutAfterOtherNode();
         if (!isReservedTarget(target)) return true;
-        return open == 0 && isXmlDeclaration(text_.substr(0, position_));
+        // The declaration opens the part, not a window of it.
+        return origin_ + open == 0 && isXmlDeclaration(text_.substr(0, position_));
     }
 
     bool scanEndTag() {
@@ -458,6 +473,7 @@ private:
     std::string_view text_;
     std::size_t origin_ = 0;     // where text_ begins in the part
     bool final_ = true;          // text_ reaches the end of the part
+    bool textCut_ = false;       // the text being scanned reached the end of a window that is not
     std::size_t resumeAt_ = 0;   // in the part, where the next scan goes on
     Cutting cutting_;
     std::size_t pieceBytes_;

@@ -61,6 +61,7 @@ TEST(StreamedPart, ReadsAsThePartHeldWholeInRunsOfAnySize) {
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + sheet("<row>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</row>" + rows),
         sheet("<row>bad \xC3 and \xF0\x9F cut</row>" + rows),
         sheet("<!-- a <row> in a comment --><row><![CDATA[<row>]]></row><?pi x?>" + rows),
+        sheet("<row>a piece of its own</row><?xml version=\"1.0\"?>" + rows),
         "<x:worksheet xmlns:x=\"u\"><x:sheetViews a=\"&gt;\"/><row>before</row><x:sheetData>" + rows +
             "</x:sheetData><row>after</row></x:worksheet>",
         sheet("<row>outer<row>inner</row></row>" + rows),
