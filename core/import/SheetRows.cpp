@@ -4,6 +4,7 @@
 #include "core/import/SheetRows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/import/ChunkedPart.h"
@@ -115,7 +116,15 @@ private:
     void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
         if (type == "inlineStr") {
             const std::size_t start = buffer_.size();
-            if (!walker_->appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kWorkbookExpandsTooFar);
+            if (const std::optional<std::string_view> text = plainInlineText(cell)) {
+                // As appendTextsOfElementsNamed would take it: the same visits, the same bound.
+                walker_->spendVisits(2);
+                const std::size_t room = roomBytes();
+                if (text->size() > room || buffer_.size() > room - text->size()) throw ImportError(kWorkbookExpandsTooFar);
+                buffer_.append(*text);
+            } else if (!walker_->appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) {
+                throw ImportError(kWorkbookExpandsTooFar);
+            }
             storeMade(column, start);
             return;
         }
@@ -145,6 +154,16 @@ private:
                 cells_.push_back({column, text.data(), 0, text.size(), blanknessAtAGlance(text)});
             }
         }
+    }
+
+    // The text of an inline string written as nearly every writer does, one "is" holding one "t"
+    // with its text and nothing else; nothing for any other form.
+    static std::optional<std::string_view> plainInlineText(pugi::xml_node cell) {
+        const pugi::xml_node is = cell.first_child();
+        if (localNameOf(is) != "is" || is.next_sibling()) return std::nullopt;
+        const pugi::xml_node t = is.first_child();
+        if (localNameOf(t) != "t" || t.next_sibling() || t.first_child()) return std::nullopt;
+        return std::string_view(t.value());
     }
 
     // The value element's text; a view into the document unless it had to be joined in scratch_.

@@ -90,6 +90,10 @@ public:
     explicit ElementWalker(std::size_t nodes) : visitsLeft_(kVisitsAlways + kVisitsPerNode * nodes) {}
     // The visits of `nodes` more nodes, for a part scanned as it arrives.
     void allow(std::size_t nodes) { visitsLeft_ += kVisitsPerNode * nodes; }
+    // What a walk over `count` nodes spends, for a reader that takes their content without one.
+    void spendVisits(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) spendVisit();
+    }
 
     // The one walk: every node below `root` in document order, `enter(node, depth)` on the way
     // down (depth 1 for the children of `root`) deciding where the walk goes next, and
