@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kLongestSequence = 4;
 // "<!DOCTYPE" is the longest opening looked for: a declaration cut between runs begins within this
 // many bytes of the end of the earlier run.
 constexpr std::size_t kDeclarationTailBytes = 8;
@@ -18,7 +17,7 @@ bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 
 // Where the run's last sequence begins when the run ends inside it, or the run's size.
 std::size_t cutBeforeOpenSequence(std::string_view run) {
-    const std::size_t lowest = run.size() > kLongestSequence - 1 ? run.size() - (kLongestSequence - 1) : 0;
+    const std::size_t lowest = run.size() > kLongestUtf8Sequence - 1 ? run.size() - (kLongestUtf8Sequence - 1) : 0;
     for (std::size_t i = run.size(); i-- > lowest;) {
         if (isContinuationByte(run[i])) continue;
         std::size_t illFormed = 0;
@@ -31,39 +30,44 @@ std::size_t cutBeforeOpenSequence(std::string_view run) {
 }  // namespace
 
 void PartTextStream::add(std::string_view bytes, std::string& out) {
-    std::string run;
-    run.swap(waiting_);
-    run.append(bytes);
+    std::string joined;
+    std::string_view run = bytes;
+    if (!waiting_.empty() || !started_) {
+        joined.swap(waiting_);
+        joined.append(bytes);
+        run = joined;
+    }
     if (!started_) {
         if (run.size() < kByteOrderMark.size()) {
-            waiting_ = std::move(run);
+            waiting_.assign(run);
             return;
         }
         started_ = true;
-        if (std::string_view(run).substr(0, kByteOrderMark.size()) == kByteOrderMark) run.erase(0, kByteOrderMark.size());
+        if (run.substr(0, kByteOrderMark.size()) == kByteOrderMark) run.remove_prefix(kByteOrderMark.size());
     }
     const std::size_t cut = cutBeforeOpenSequence(run);
-    waiting_.assign(run, cut);
-    run.resize(cut);
-    take(std::move(run), out);
+    waiting_.assign(run.substr(cut));
+    take(run.substr(0, cut), out);
 }
 
 void PartTextStream::finish(std::string& out) {
     std::string run;
     run.swap(waiting_);
-    if (!started_ && std::string_view(run).substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        run.erase(0, kByteOrderMark.size());
+    std::string_view text = run;
+    if (!started_ && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     started_ = true;
-    take(std::move(run), out);
+    take(text, out);
 }
 
-void PartTextStream::take(std::string run, std::string& out) {
-    const std::string text = repairUtf8(std::move(run));
+void PartTextStream::take(std::string_view run, std::string& out) {
+    // Nearly always valid: checked and appended without a copy of its own.
+    std::string repaired;
+    const std::string_view text = isValidUtf8(run) ? run : std::string_view(repaired = repairUtf8(std::string(run)));
     std::string seam = tail_;
-    seam.append(text, 0, std::min(text.size(), kDeclarationTailBytes + 1));
+    seam.append(text.substr(0, std::min(text.size(), kDeclarationTailBytes + 1)));
     declares_ = declares_ || ::declaresTypeOrEntities(seam) || ::declaresTypeOrEntities(text);
     forbidden_ = forbidden_ || containsForbiddenCharacter(text);
-    tail_.append(text, text.size() - std::min(text.size(), kDeclarationTailBytes));
+    tail_.append(text.substr(text.size() - std::min(text.size(), kDeclarationTailBytes)));
     tail_.erase(0, tail_.size() - std::min(tail_.size(), kDeclarationTailBytes));
     out.append(text);
 }

@@ -3,8 +3,12 @@
 // reader to weigh once the part has ended.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The longest UTF-8 sequence: what a run may leave waiting for the next.
+inline constexpr std::size_t kLongestUtf8Sequence = 4;
 
 class PartTextStream {
 public:
@@ -20,7 +24,7 @@ public:
     bool hasForbiddenCharacter() const { return forbidden_; }
 
 private:
-    void take(std::string run, std::string& out);
+    void take(std::string_view run, std::string& out);
 
     std::string waiting_;   // a sequence cut at the end of a run, or the first bytes until a mark shows
     std::string tail_;      // the last bytes of the text so far, where a declaration may begin

@@ -19,29 +19,25 @@ StreamedPartReader::StreamedPartReader(std::string_view description, std::string
 
 void StreamedPartReader::add(std::string_view bytes) {
     if (failure_ == Failure::declarations) return;
-    run_.clear();
-    textStream_.add(bytes, run_);
-    appendToWindow();
+    makeRoom(bytes.size() + kLongestUtf8Sequence);
+    textStream_.add(bytes, window_);
     scanAndRead(false);
 }
 
-void StreamedPartReader::appendToWindow() {
-    const std::size_t needed = window_.size() + run_.size();
-    if (needed > window_.capacity()) {
-        // Doubling, but not far past the bound: the text held is refused soon after it.
-        std::string grown;
-        grown.reserve(std::max(needed, std::min(2 * window_.capacity(), heldLimitBytes_ + run_.size())));
-        grown.append(window_);
-        window_.swap(grown);
-    }
-    window_.append(run_);
+void StreamedPartReader::makeRoom(std::size_t adding) {
+    const std::size_t needed = window_.size() + adding;
+    if (needed <= window_.capacity()) return;
+    // Doubling, but not far past the bound: the text held is refused soon after it.
+    std::string grown;
+    grown.reserve(std::max(needed, std::min(2 * window_.capacity(), heldLimitBytes_ + adding)));
+    grown.append(window_);
+    window_.swap(grown);
 }
 
 void StreamedPartReader::finish() {
     if (failure_ != Failure::declarations) {
-        run_.clear();
-        textStream_.finish(run_);
-        appendToWindow();
+        makeRoom(kLongestUtf8Sequence);
+        textStream_.finish(window_);
         scanAndRead(true);
         if (failure_ < Failure::notWellFormed) {
             const MarkupScan result = scan_.result();

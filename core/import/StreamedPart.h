@@ -39,7 +39,8 @@ private:
     // What can go wrong, in the order in which the checks of a part held whole would find it.
     enum class Failure { none, reading, parsing, tooMuchMarkup, notWellFormed, declarations };
 
-    void appendToWindow();
+    // Room in the window for `adding` more bytes.
+    void makeRoom(std::size_t adding);
     void scanAndRead(bool final);
     void readPrefix();
     void readPieces();
@@ -64,7 +65,6 @@ private:
     std::string window_;           // the part's text from windowStart_ that is not yet read
     std::size_t windowStart_ = 0;
     std::string outline_;          // the part outside the container's content, once it has begun
-    std::string run_;              // the text of the run being added
     bool containerBegun_ = false;
     bool containerEnded_ = false;
     std::size_t piecesRead_ = 0;
