@@ -86,7 +86,7 @@ public:
     // container's own first.
     const std::string& closingTags() const;
     // After the final scan, the verdict and counts scanMarkup gives for the whole text; a part not
-    // scanned to its end is not well-formed.
+    // scanned to its end is not well-formed. Once only: the layouts move into the result.
     MarkupScan result() const;
 
 private:

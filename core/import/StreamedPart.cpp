@@ -43,10 +43,10 @@ void StreamedPartReader::finish() {
             const MarkupScan result = scan_.result();
             if (result.verdict == MarkupVerdict::tooMuchMarkup) note(Failure::tooMuchMarkup);
             if (!containerBegun_) {
-                if (parses()) readWholePart();
+                if (parses()) readWholePart(result.nodes);
             } else {
                 allow(result.nodes - allowedNodes_);
-                if (parses()) readOutline();
+                if (parses()) readOutline(result.outlineNodes);
             }
         }
     }
@@ -137,20 +137,19 @@ void StreamedPartReader::readPieces() {
 
 // Nothing was cut: the part is read as forEachElementInPart reads it whole, and its failures are
 // the first.
-void StreamedPartReader::readWholePart() {
-    const std::size_t nodes = scan_.result().nodes;
+void StreamedPartReader::readWholePart(std::size_t nodes) {
     allow(nodes);
     const WorkbookPart whole(PartText{std::move(window_)}, nodes, description_);
     window_.clear();
     walker_.forEachElementNamed(whole.document(), itemName_, [&](pugi::xml_node item) { return visit_(item, walker_); });
 }
 
-void StreamedPartReader::readOutline() {
+void StreamedPartReader::readOutline(std::size_t nodes) {
     outline_.append(window_);
     window_.clear();
     std::unique_ptr<WorkbookPart> outline;
     try {
-        outline = std::make_unique<WorkbookPart>(PartText{std::move(outline_)}, scan_.result().outlineNodes, description_);
+        outline = std::make_unique<WorkbookPart>(PartText{std::move(outline_)}, nodes, description_);
     } catch (const ImportError&) {
         note(Failure::parsing);
         return;

@@ -44,8 +44,9 @@ private:
     void scanAndRead(bool final);
     void readPrefix();
     void readPieces();
-    void readWholePart();
-    void readOutline();
+    // At the end, with the nodes the scan counted: of the whole part, or of the outline.
+    void readWholePart(std::size_t nodes);
+    void readOutline(std::size_t nodes);
     void visitItemsOf(pugi::xml_node root);
     void note(Failure failure);
     // Visits for `nodes` more nodes, as their text is scanned.
