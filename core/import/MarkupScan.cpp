@@ -147,9 +147,7 @@ public:
         return progress;
     }
 
-    std::size_t position() const { return resumeAt_; }
     const std::vector<ContainerLayout>& layouts() const { return layouts_; }
-    bool containerOpen() const { return containerDepth_.has_value(); }
     const std::string& closingTags() const { return closingTags_; }
 
     // The verdict once the whole text is scanned.
@@ -524,13 +522,9 @@ bool MarkupStream::scan(std::string_view window, std::size_t windowStart, bool f
     return wellFormed_;
 }
 
-std::size_t MarkupStream::position() const { return scanner_->position(); }
-
 const ContainerLayout* MarkupStream::container() const {
     return scanner_->layouts().empty() ? nullptr : &scanner_->layouts().front();
 }
-
-bool MarkupStream::containerOpen() const { return scanner_->containerOpen(); }
 
 const std::string& MarkupStream::closingTags() const { return scanner_->closingTags(); }
 

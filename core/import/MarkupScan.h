@@ -62,8 +62,10 @@ MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t piec
 
 class MarkupScanner;
 
-// scanMarkup for a part whose text arrives in runs, cutting the named container as scanMarkup
-// does, so that a reader can parse each piece once it has arrived and drop it.
+// scanMarkup for a part whose text arrives in runs, so that a reader can parse each piece of the
+// named container once it has arrived and drop it. Its pieces also end after text, comments and
+// instructions, not only after elements, so that no run of them must be held whole; the verdict
+// still counts the pieces scanMarkup makes.
 class MarkupStream {
 public:
     MarkupStream(std::string_view containerName, std::string_view itemName, std::size_t pieceBytes = kPieceBytes);
@@ -71,17 +73,14 @@ public:
     MarkupStream& operator=(const MarkupStream&) = delete;
     ~MarkupStream();
 
-    // Scans on from position() through `window`, the part's text from `windowStart` (at most
-    // position()) to where it has arrived. Without `final` it stops before the first text or
-    // markup the window holds only in part; `final` says the window reaches the part's end. False
-    // once the text is known not to be well-formed; later calls then scan nothing.
+    // Scans on from where the last scan stopped through `window`, the part's text from
+    // `windowStart` (not past that point) to where it has arrived. Without `final` it stops before
+    // the first text or markup the window holds only in part; `final` says the window reaches the
+    // part's end. False once the text is known not to be well-formed; later calls scan nothing.
     bool scan(std::string_view window, std::size_t windowStart, bool final);
-    // Where the next scan goes on, in the part: the text before it is scanned.
-    std::size_t position() const;
     // The container once its content has begun: its pieces as they end, with their nodes, and its
     // contentEnd once its end tag is scanned (0 until then).
     const ContainerLayout* container() const;
-    bool containerOpen() const;
     // The end tags that close the elements open where the container's content begins, the
     // container's own first.
     const std::string& closingTags() const;

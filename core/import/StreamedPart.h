@@ -17,7 +17,9 @@
 
 // Visits the items of the part as forEachElementInPart visits them in the part held whole, and
 // fails as it does: every check runs to the part's end, and the failure that would come first
-// there is the one raised, whatever came first in the stream. Two bounds of memory come instead of
+// there is the one raised, whatever came first in the stream. (One difference: the walks' allowance
+// of visits grows with the nodes scanned so far, so rows nested deep in rows early in a part may
+// spend it sooner.) Two bounds of memory come instead of
 // the part's size: the text held at once (the part outside the container, or the container's
 // content that has not yet made a piece) may not pass `heldLimitBytes`, and a piece may not hold
 // more than kMaxXmlNodes nodes.
