@@ -10,10 +10,6 @@
 
 #include "core/import/ImportError.h"
 
-namespace {
-
-// Visits the elements named `itemName` of a whole document in document order, and runs
-// `readContainer` where the first element named `containerName` stands.
 void walkOutline(ElementWalker& walker, pugi::xml_node root, std::string_view containerName,
                  std::string_view itemName, const std::function<WalkNext(pugi::xml_node)>& visit,
                  const std::function<void()>& readContainer) {
@@ -28,33 +24,19 @@ void walkOutline(ElementWalker& walker, pugi::xml_node root, std::string_view co
     });
 }
 
-// Parses text[begin, end) in place, with a terminator written at `end` while the piece is read.
-class PieceInPlace {
-public:
-    PieceInPlace(std::string& text, std::size_t begin, std::size_t end, std::string_view description)
-        : text_(text), end_(end), saved_(text[end]) {
-        text_[end_] = '\0';
-        const pugi::xml_parse_result parsed =
-            document_.load_buffer_inplace(text_.data() + begin, end - begin + 1, kPartParseOptions, pugi::encoding_utf8);
-        if (!parsed) {
-            text_[end_] = saved_;
-            throwIfOutOfMemory(parsed);
-            refuseInvalidPart(description);
-        }
+PieceInPlace::PieceInPlace(std::string& text, std::size_t begin, std::size_t end, std::string_view description)
+    : text_(text), end_(end), saved_(text[end]) {
+    text_[end_] = '\0';
+    const pugi::xml_parse_result parsed =
+        document_.load_buffer_inplace(text_.data() + begin, end - begin + 1, kPartParseOptions, pugi::encoding_utf8);
+    if (!parsed) {
+        text_[end_] = saved_;
+        throwIfOutOfMemory(parsed);
+        refuseInvalidPart(description);
     }
-    PieceInPlace(const PieceInPlace&) = delete;
-    PieceInPlace& operator=(const PieceInPlace&) = delete;
-    ~PieceInPlace() { text_[end_] = saved_; }
-    pugi::xml_node document() const { return document_; }
+}
 
-private:
-    std::string& text_;
-    std::size_t end_;
-    char saved_;
-    pugi::xml_document document_;
-};
-
-}  // namespace
+PieceInPlace::~PieceInPlace() { text_[end_] = saved_; }
 
 void forEachElementInPart(std::string bytes, std::string_view description, std::string_view containerName,
                           std::string_view itemName, const ItemVisit& visit, std::size_t pieceBytes) {

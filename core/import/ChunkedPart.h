@@ -15,6 +15,29 @@
 #include "core/import/MarkupScan.h"
 #include "core/import/WorkbookXml.h"
 
+// Parses text[begin, end) in place, with a terminator written at `end` (which may be the text's
+// size) while the piece is read. Fails like parseWorkbookPart where it is not well-formed.
+class PieceInPlace {
+public:
+    PieceInPlace(std::string& text, std::size_t begin, std::size_t end, std::string_view description);
+    PieceInPlace(const PieceInPlace&) = delete;
+    PieceInPlace& operator=(const PieceInPlace&) = delete;
+    ~PieceInPlace();
+    pugi::xml_node document() const { return document_; }
+
+private:
+    std::string& text_;
+    std::size_t end_;
+    char saved_;
+    pugi::xml_document document_;
+};
+
+// Visits the elements named `itemName` of a whole document in document order, and runs
+// `readContainer` where the first element named `containerName` stands.
+void walkOutline(ElementWalker& walker, pugi::xml_node root, std::string_view containerName,
+                 std::string_view itemName, const std::function<WalkNext(pugi::xml_node)>& visit,
+                 const std::function<void()>& readContainer);
+
 // What reads an item: the element, valid only during the call, and the walker its walks go
 // through. Its WalkNext::past passes over the element's content.
 using ItemVisit = std::function<WalkNext(pugi::xml_node, ElementWalker&)>;

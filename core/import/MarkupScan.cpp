@@ -122,14 +122,38 @@ struct Cutting {
     bool everyChildOfRoot;
 };
 
-class Scanner {
-public:
-    Scanner(std::string_view text, const Cutting& cutting, std::size_t pieceBytes)
-        : text_(text), cutting_(cutting), pieceBytes_(pieceBytes) {}
+// How far a scan got through its text.
+enum class Progress { complete, notWellFormed, paused };
 
-    MarkupScan run() {
+}  // namespace
+
+class MarkupScanner {
+public:
+    // A streaming scan also tracks the names of the elements open before the named container, and
+    // cuts its content after any node, not only after elements, so that no run of comments or
+    // instructions makes a piece that must be held whole.
+    MarkupScanner(const Cutting& cutting, std::size_t pieceBytes, bool streaming = false)
+        : cutting_(cutting), pieceBytes_(pieceBytes), streaming_(streaming) {}
+
+    // Scans `window`, the text from `windowStart` on, from where the last call stopped; without
+    // `final`, up to the first text or markup the window does not hold whole.
+    Progress scan(std::string_view window, std::size_t windowStart, bool final) {
+        text_ = window;
+        origin_ = windowStart;
+        final_ = final;
+        position_ = resumeAt_ - windowStart;
+        const Progress progress = scanAll();
+        resumeAt_ = origin_ + position_;
+        return progress;
+    }
+
+    const std::vector<ContainerLayout>& layouts() const { return layouts_; }
+    const std::string& closingTags() const { return closingTags_; }
+
+    // The verdict once the whole text is scanned.
+    MarkupScan result(Progress progress) {
         MarkupScan scan;
-        if (!scanAll()) {
+        if (progress != Progress::complete) {
             scan.verdict = MarkupVerdict::notWellFormed;
             return scan;
         }
@@ -145,14 +169,49 @@ public:
     }
 
 private:
-    bool scanAll() {
+    // Without `final_`, a token the window holds only in part either fails or, for text, reaches
+    // the window's end: the scan then goes back to its start, undoing its count, and waits.
+    Progress scanAll() {
         const std::size_t size = text_.size();
         while (position_ < size) {
-            if (!scanText()) return false;
-            if (position_ == size) break;
-            if (!scanMarkup()) return false;
+            const std::size_t start = position_;
+            const std::size_t nodesBefore = nodes_;
+            const bool wellFormed = text_[position_] == '<' ? scanMarkup() : scanText();
+            if (!final_ && (wellFormed ? textCut_ : !wholeTokenAt(start))) {
+                textCut_ = false;
+                position_ = start;
+                nodes_ = nodesBefore;
+                return Progress::paused;
+            }
+            if (!wellFormed) return Progress::notWellFormed;
         }
-        return rootSeen_ && depth_ == 0;
+        if (!final_) return Progress::paused;
+        return rootSeen_ && depth_ == 0 ? Progress::complete : Progress::notWellFormed;
+    }
+
+    // Whether the window holds the whole of the text or markup at `start`: text runs to the next
+    // "<", comments, CDATA and instructions to their closing, tags to the first ">" outside quotes.
+    // Markup that is not well-formed may look unfinished; the final scan decides.
+    bool wholeTokenAt(std::size_t start) const {
+        const std::string_view rest = text_.substr(start);
+        if (rest.front() != '<') return rest.find('<') != std::string_view::npos;
+        for (const Skipped& skipped : kSkipped) {
+            if (rest.size() < skipped.opening.size() && skipped.opening.substr(0, rest.size()) == rest) return false;
+            if (rest.substr(0, skipped.opening.size()) == skipped.opening)
+                return rest.find(skipped.closing, skipped.opening.size()) != std::string_view::npos;
+        }
+        if (rest.substr(0, 2) == "<?") return rest.find("?>", 2) != std::string_view::npos;
+        char quote = 0;
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            if (quote) {
+                if (rest[i] == quote) quote = 0;
+            } else if (rest[i] == '>') {
+                return true;
+            } else if (has(rest[i], ByteRole::quote)) {
+                quote = rest[i];
+            }
+        }
+        return false;
     }
 
     // Text up to the next "<", with its references checked and without "]]>".
@@ -161,6 +220,11 @@ private:
         const std::size_t size = text_.size();
         for (;;) {
             while (position_ < size && !has(text_[position_], endsText | closesBracket)) ++position_;
+            if (position_ == size && !final_) {
+                // The text may go on in the next window.
+                textCut_ = true;
+                return true;
+            }
             if (position_ == size || text_[position_] == '<') break;
             if (text_[position_] == ']') {
                 if (text_.compare(position_, 3, "]]>") == 0) return false;
@@ -174,6 +238,7 @@ private:
         if (position_ == begin) return true;
         if (depth_ == 0 && !isXmlSpaceOnly(text_.substr(begin, position_ - begin))) return false;
         countNode();
+        cutAfterOtherNode();
         return true;
     }
 
@@ -195,6 +260,7 @@ private:
                 return false;
             if (skipped->isNode) countNode();
             position_ = close + skipped->closing.size();
+            cutAfterOtherNode();
             return true;
         }
         return kind == '/' ? scanEndTag() : scanStartTag();
@@ -214,8 +280,10 @@ private:
         const std::size_t close = text_.find("?>", targetEnd);
         if (close == std::string_view::npos) return false;
         position_ = close + 2;
+        cutAfterOtherNode();
         if (!isReservedTarget(target)) return true;
-        return open == 0 && isXmlDeclaration(text_.substr(0, position_));
+        // The declaration opens the part, not a window of it.
+        return origin_ + open == 0 && isXmlDeclaration(text_.substr(0, position_));
     }
 
     bool scanEndTag() {
@@ -224,6 +292,7 @@ private:
         if (close == std::string_view::npos || depth_ == 0) return false;
         --depth_;
         position_ = close + 1;
+        if (streaming_ && !namedContainerSeen_ && !openNames_.empty()) openNames_.pop_back();
         if (!containerDepth_) {
             if (!itemDepths_.empty() && itemDepths_.back() == depth_) itemDepths_.pop_back();
         } else if (depth_ == *containerDepth_) {
@@ -264,6 +333,7 @@ private:
         }
         // Too deep to read: the element is deeper than the limit allows.
         if (depth_ + 1 > kMaxXmlDepth) return false;
+        if (streaming_ && !namedContainerSeen_ && !selfClosing) openNames_.emplace_back(name);
         noteStartTag(name, selfClosing);
         return true;
     }
@@ -341,9 +411,12 @@ private:
     void openContainer(std::size_t childIndex) {
         containerDepth_ = depth_;
         ContainerLayout& layout = layouts_.emplace_back();
-        layout.contentBegin = pieceStart_ = position_;
+        layout.contentBegin = pieceStart_ = verdictPieceStart_ = origin_ + position_;
         layout.childIndex = childIndex;
-        nodesAtPieceStart_ = nodes_;
+        layout.nodesBefore = nodesAtPieceStart_ = nodesAtVerdictPieceStart_ = nodes_;
+        for (auto name = openNames_.rbegin(); name != openNames_.rend(); ++name)
+            closingTags_.append("</").append(*name).append(">");
+        openNames_.clear();
     }
 
     // At the container's end tag. A child of the root that was never cut stays in the outline
@@ -355,28 +428,51 @@ private:
             layouts_.pop_back();
             return;
         }
-        layout.contentEnd = endTag;
-        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != endTag) layout.pieceEnds.push_back(endTag);
-        endPiece();
+        layout.contentEnd = origin_ + endTag;
+        if (layout.pieceEnds.empty() || layout.pieceEnds.back() != layout.contentEnd) cutPiece(layout.contentEnd);
+        endVerdictPiece();
     }
 
     void countNode() { ++nodes_; }
 
+    // After a child element of the container: a piece ends here once it holds pieceBytes.
     void endPieceIfFull(std::size_t end) {
-        if (end - pieceStart_ < pieceBytes_) return;
-        layouts_.back().pieceEnds.push_back(end);
-        pieceStart_ = end;
-        endPiece();
+        const std::size_t at = origin_ + end;
+        if (at - verdictPieceStart_ >= pieceBytes_) {
+            verdictPieceStart_ = at;
+            endVerdictPiece();
+        }
+        if (at - pieceStart_ >= pieceBytes_) cutPiece(at);
     }
 
-    void endPiece() {
-        const std::size_t pieceNodes = nodes_ - nodesAtPieceStart_;
-        largestPieceNodes_ = std::max(largestPieceNodes_, pieceNodes);
-        containerNodes_ += pieceNodes;
+    // After text, a comment or an instruction directly in the container: a streaming scan cuts here
+    // too. The verdict still counts the pieces a whole scan makes, so both give the same.
+    void cutAfterOtherNode() {
+        if (!streaming_ || !containerDepth_ || depth_ != *containerDepth_ + 1) return;
+        const std::size_t at = origin_ + position_;
+        if (at - pieceStart_ >= pieceBytes_) cutPiece(at);
+    }
+
+    void cutPiece(std::size_t at) {
+        ContainerLayout& layout = layouts_.back();
+        layout.pieceEnds.push_back(at);
+        layout.pieceNodes.push_back(nodes_ - nodesAtPieceStart_);
+        pieceStart_ = at;
         nodesAtPieceStart_ = nodes_;
     }
 
+    void endVerdictPiece() {
+        const std::size_t pieceNodes = nodes_ - nodesAtVerdictPieceStart_;
+        largestPieceNodes_ = std::max(largestPieceNodes_, pieceNodes);
+        containerNodes_ += pieceNodes;
+        nodesAtVerdictPieceStart_ = nodes_;
+    }
+
     std::string_view text_;
+    std::size_t origin_ = 0;     // where text_ begins in the part
+    bool final_ = true;          // text_ reaches the end of the part
+    bool textCut_ = false;       // the text being scanned reached the end of a window that is not
+    std::size_t resumeAt_ = 0;   // in the part, where the next scan goes on
     Cutting cutting_;
     std::size_t pieceBytes_;
     std::size_t position_ = 0;
@@ -391,17 +487,47 @@ private:
     std::vector<ContainerLayout> layouts_;          // the last one open while containerDepth_ is set
     std::size_t pieceStart_ = 0;
     std::size_t nodesAtPieceStart_ = 0;
+    // The pieces a whole scan makes, which the verdict counts: the same as above but in a stream.
+    std::size_t verdictPieceStart_ = 0;
+    std::size_t nodesAtVerdictPieceStart_ = 0;
     std::size_t largestPieceNodes_ = 0;
     std::size_t containerNodes_ = 0;
+    bool streaming_;
+    std::vector<std::string> openNames_;  // of the elements open before the named container
+    std::string closingTags_;
 };
-
-}  // namespace
 
 MarkupScan scanMarkup(std::string_view text, std::string_view containerName, std::string_view itemName,
                       std::size_t pieceBytes) {
-    return Scanner(text, Cutting{containerName, itemName, false}, pieceBytes).run();
+    MarkupScanner scanner(Cutting{containerName, itemName, false}, pieceBytes);
+    return scanner.result(scanner.scan(text, 0, true));
 }
 
 MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes) {
-    return Scanner(text, Cutting{{}, {}, true}, pieceBytes).run();
+    MarkupScanner scanner(Cutting{{}, {}, true}, pieceBytes);
+    return scanner.result(scanner.scan(text, 0, true));
+}
+
+MarkupStream::MarkupStream(std::string_view containerName, std::string_view itemName, std::size_t pieceBytes)
+    : containerName_(containerName), itemName_(itemName),
+      scanner_(std::make_unique<MarkupScanner>(Cutting{containerName_, itemName_, false}, pieceBytes, true)) {}
+
+MarkupStream::~MarkupStream() = default;
+
+bool MarkupStream::scan(std::string_view window, std::size_t windowStart, bool final) {
+    if (!wellFormed_) return false;
+    const Progress progress = scanner_->scan(window, windowStart, final);
+    wellFormed_ = progress != Progress::notWellFormed;
+    finished_ = progress == Progress::complete;
+    return wellFormed_;
+}
+
+const ContainerLayout* MarkupStream::container() const {
+    return scanner_->layouts().empty() ? nullptr : &scanner_->layouts().front();
+}
+
+const std::string& MarkupStream::closingTags() const { return scanner_->closingTags(); }
+
+MarkupScan MarkupStream::result() const {
+    return scanner_->result(wellFormed_ && finished_ ? Progress::complete : Progress::notWellFormed);
 }

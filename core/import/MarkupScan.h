@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct ContainerLayout {
     std::size_t contentEnd = 0;    // at the end tag
     std::vector<std::size_t> pieceEnds;  // ascending, the last one contentEnd
     std::size_t childIndex = 0;  // among the child elements of the root, when those are cut
+    std::size_t nodesBefore = 0;         // nodes of the part before the content
+    std::vector<std::size_t> pieceNodes;  // nodes of each piece
 };
 
 enum class MarkupVerdict { readable, notWellFormed, tooMuchMarkup };
@@ -55,3 +59,39 @@ MarkupScan scanMarkup(std::string_view text, std::string_view containerName = {}
 // The same checks, cutting every child of the root element whose content reaches `pieceBytes`
 // before one of its own children ends.
 MarkupScan scanMarkupCuttingRootChildren(std::string_view text, std::size_t pieceBytes = kPieceBytes);
+
+class MarkupScanner;
+
+// scanMarkup for a part whose text arrives in runs, so that a reader can parse each piece of the
+// named container once it has arrived and drop it. Its pieces also end after text, comments and
+// instructions, not only after elements, so that no run of them must be held whole; the verdict
+// still counts the pieces scanMarkup makes.
+class MarkupStream {
+public:
+    MarkupStream(std::string_view containerName, std::string_view itemName, std::size_t pieceBytes = kPieceBytes);
+    MarkupStream(const MarkupStream&) = delete;
+    MarkupStream& operator=(const MarkupStream&) = delete;
+    ~MarkupStream();
+
+    // Scans on from where the last scan stopped through `window`, the part's text from
+    // `windowStart` (not past that point) to where it has arrived. Without `final` it stops before
+    // the first text or markup the window holds only in part; `final` says the window reaches the
+    // part's end. False once the text is known not to be well-formed; later calls scan nothing.
+    bool scan(std::string_view window, std::size_t windowStart, bool final);
+    // The container once its content has begun: its pieces as they end, with their nodes, and its
+    // contentEnd once its end tag is scanned (0 until then).
+    const ContainerLayout* container() const;
+    // The end tags that close the elements open where the container's content begins, the
+    // container's own first.
+    const std::string& closingTags() const;
+    // After the final scan, the verdict and counts scanMarkup gives for the whole text; a part not
+    // scanned to its end is not well-formed. Once only: the layouts move into the result.
+    MarkupScan result() const;
+
+private:
+    std::string containerName_;
+    std::string itemName_;
+    std::unique_ptr<MarkupScanner> scanner_;
+    bool wellFormed_ = true;
+    bool finished_ = false;
+};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 // the texts it takes from it.
 class SharedStrings {
 public:
+    // Room for texts of `bytes` in all, as the part they come from bounds them but for repeats.
+    void reserve(std::size_t bytes);
     void add(std::string_view text);
     // Ends the adding; only then can texts be read.
     void seal() { text_ = SharedBytes(std::move(pending_)); }
@@ -38,3 +41,22 @@ private:
 // it joined, so rich-text runs and phonetic runs count. An absent part gives an empty table.
 // Fails with ImportError.
 SharedStrings readSharedStrings(std::optional<std::string> part);
+
+// The same for the whole population, of a part that arrives in runs and is never held whole (see
+// StreamedPartReader): a workbook of a million rows may hold more distinct texts than a part held
+// whole may expand to. Their text is bounded as a table's own text is.
+class SharedStringsStream {
+public:
+    SharedStringsStream();
+    SharedStringsStream(const SharedStringsStream&) = delete;
+    SharedStringsStream& operator=(const SharedStringsStream&) = delete;
+    ~SharedStringsStream();
+    // The next run of the part's bytes.
+    void add(std::string_view bytes);
+    // The part has ended. Fails with ImportError.
+    SharedStrings finish();
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
+};

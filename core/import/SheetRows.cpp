@@ -4,6 +4,7 @@
 #include "core/import/SheetRows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/import/ChunkedPart.h"
@@ -11,13 +12,14 @@
 #include "core/import/ImportError.h"
 #include "core/import/SerialDate.h"
 #include "core/import/SharedStrings.h"
+#include "core/import/StreamedPart.h"
 #include "core/import/WorkbookXml.h"
 #include "core/text/Whitespace.h"
 #include "core/import/XlsxArchive.h"
 
 namespace {
 
-
+constexpr std::string_view kWorksheetDescription = "first worksheet";
 constexpr std::string_view kTrue = "TRUE";
 constexpr std::string_view kFalse = "FALSE";
 constexpr std::string_view kEmpty = "";
@@ -114,7 +116,15 @@ private:
     void storeText(long long column, std::string_view type, const char* style, pugi::xml_node cell) {
         if (type == "inlineStr") {
             const std::size_t start = buffer_.size();
-            if (!walker_->appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) throw ImportError(kWorkbookExpandsTooFar);
+            if (const std::optional<std::string_view> text = plainInlineText(cell)) {
+                // As appendTextsOfElementsNamed would take it: the same visits, the same bound.
+                walker_->spendVisits(2);
+                const std::size_t room = roomBytes();
+                if (text->size() > room || buffer_.size() > room - text->size()) throw ImportError(kWorkbookExpandsTooFar);
+                buffer_.append(*text);
+            } else if (!walker_->appendTextsOfElementsNamed(cell, "t", buffer_, roomBytes())) {
+                throw ImportError(kWorkbookExpandsTooFar);
+            }
             storeMade(column, start);
             return;
         }
@@ -146,6 +156,16 @@ private:
         }
     }
 
+    // The text of an inline string written as nearly every writer does, one "is" holding one "t"
+    // with its text and nothing else; nothing for any other form.
+    static std::optional<std::string_view> plainInlineText(pugi::xml_node cell) {
+        const pugi::xml_node is = cell.first_child();
+        if (localNameOf(is) != "is" || is.next_sibling()) return std::nullopt;
+        const pugi::xml_node t = is.first_child();
+        if (localNameOf(t) != "t" || t.next_sibling() || t.first_child()) return std::nullopt;
+        return std::string_view(t.value());
+    }
+
     // The value element's text; a view into the document unless it had to be joined in scratch_.
     std::string_view valueText(pugi::xml_node value) { return walker_->textOf(value, scratch_); }
 
@@ -159,8 +179,15 @@ private:
     std::size_t roomBytes() const { return kMaxWorkbookBytes - gridBytes_ - buffer_.size(); }
 
     void append(std::string_view text) {
-        if (text.size() > roomBytes()) throw ImportError(kWorkbookExpandsTooFar);
+        if (text.size() > roomBytes()) refuseRowText(text.size());
         buffer_.append(text);
+    }
+
+    // Past the texts of the rows before, which bound the grid within the limits only; a row's own
+    // texts are bounded in the whole population too.
+    [[noreturn]] void refuseRowText(std::size_t adding) const {
+        if (adding <= kMaxWorkbookBytes - buffer_.size()) throw ImportError::pastWrittenLimits(kWorkbookExpandsTooFar);
+        throw ImportError(kWorkbookExpandsTooFar);
     }
 
     void storeMade(long long column, std::size_t start) {
@@ -194,22 +221,66 @@ long long columnIndexOf(std::string_view reference) {
     return i == 0 ? -1 : value - 1;
 }
 
-void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow, ReadScope scope) {
-    const std::size_t maxRows = scope == ReadScope::wholePopulation ? SIZE_MAX : kMaxXlsxRows;
-    std::size_t gridBytes = 0;
-    std::size_t rowCount = 0;
-    RowBuilder builder(formats, gridBytes);
-    forEachElementInPart(std::move(worksheetPart), "first worksheet", "sheetData", "row", [&](pugi::xml_node row, ElementWalker& walker) {
-        const WalkNext next = builder.read(row, walker) ? WalkNext::into : WalkNext::past;
-        const std::vector<PlacedCell>& cells = builder.placedCells();
-        if (builder.isBlank()) return next;
-        if (rowCount == maxRows) throw ImportError::pastWrittenLimits(kTooManyXlsxRows);
+namespace {
+
+// Reads one row element after another, as the part's reader visits them, and hands on the rows
+// with a non-blank cell. Within the limits the rows and their texts together are bounded; the whole
+// population bounds the texts as the table does its own.
+class SheetRowVisitor {
+public:
+    SheetRowVisitor(const CellFormats& formats, RowCallback onRow, ReadScope scope)
+        : onRow_(std::move(onRow)), withinLimits_(scope == ReadScope::withinLimits), builder_(formats, gridBytes_) {}
+
+    WalkNext operator()(pugi::xml_node row, ElementWalker& walker) {
+        const WalkNext next = builder_.read(row, walker) ? WalkNext::into : WalkNext::past;
+        const std::vector<PlacedCell>& cells = builder_.placedCells();
+        if (builder_.isBlank()) return next;
+        if (withinLimits_ && rowCount_ == kMaxXlsxRows) throw ImportError::pastWrittenLimits(kTooManyXlsxRows);
         std::size_t rowBytes = 0;
         for (const PlacedCell& cell : cells) rowBytes += cell.text.size();
-        if (rowBytes > kMaxWorkbookBytes - gridBytes) throw ImportError(kWorkbookExpandsTooFar);
-        gridBytes += rowBytes;
-        ++rowCount;
-        onRow(cells);
+        if (withinLimits_) {
+            if (rowBytes > kMaxWorkbookBytes - gridBytes_) throw ImportError::pastWrittenLimits(kWorkbookExpandsTooFar);
+            gridBytes_ += rowBytes;
+        } else {
+            // Cells that refer to one long shared string cost the table little, but each is its
+            // text to every reader after it: the whole population is bounded as a delimited file's.
+            if (rowBytes > kWholePopulationMaxTextBytes - populationBytes_) throw ImportError(kTextTooLargeToTestInFull);
+            populationBytes_ += rowBytes;
+        }
+        ++rowCount_;
+        onRow_(cells);
         return next;
-    });
+    }
+
+private:
+    RowCallback onRow_;
+    bool withinLimits_;
+    std::size_t gridBytes_ = 0;        // within the limits; stays 0 in the whole population
+    std::size_t populationBytes_ = 0;  // in the whole population
+    std::size_t rowCount_ = 0;
+    RowBuilder builder_;
+};
+
+}  // namespace
+
+void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow, ReadScope scope) {
+    SheetRowVisitor visitor(formats, onRow, scope);
+    forEachElementInPart(std::move(worksheetPart), kWorksheetDescription, "sheetData", "row", std::ref(visitor));
 }
+
+struct SheetRowStream::Reading {
+    Reading(const CellFormats& formats, RowCallback onRow)
+        : visitor(formats, std::move(onRow), ReadScope::wholePopulation),
+          reader(kWorksheetDescription, "sheetData", "row", std::ref(visitor)) {}
+    SheetRowVisitor visitor;
+    StreamedPartReader reader;
+};
+
+SheetRowStream::SheetRowStream(const CellFormats& formats, RowCallback onRow)
+    : reading_(std::make_unique<Reading>(formats, std::move(onRow))) {}
+
+SheetRowStream::~SheetRowStream() = default;
+
+void SheetRowStream::add(std::string_view bytes) { reading_->reader.add(bytes); }
+
+void SheetRowStream::finish() { reading_->reader.finish(); }

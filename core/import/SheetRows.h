@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,3 +42,22 @@ long long columnIndexOf(std::string_view reference);
 // The whole population lifts the row limit.
 void readSheetRows(std::string worksheetPart, const CellFormats& formats, const RowCallback& onRow,
                    ReadScope scope = ReadScope::withinLimits);
+
+// The same reading for the whole population, of a worksheet part that arrives in runs and is never
+// held whole (see StreamedPartReader): the rows come as their pieces arrive, and the failures once
+// the part has ended, as readSheetRows would raise them.
+class SheetRowStream {
+public:
+    SheetRowStream(const CellFormats& formats, RowCallback onRow);
+    SheetRowStream(const SheetRowStream&) = delete;
+    SheetRowStream& operator=(const SheetRowStream&) = delete;
+    ~SheetRowStream();
+    // The next run of the part's bytes.
+    void add(std::string_view bytes);
+    // The part has ended. Fails with ImportError.
+    void finish();
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
+};

@@ -1,7 +1,8 @@
 // Parts are read in a fixed order, each extracted and parsed once; shared strings and styles are
 // found by their fixed names, not through the relationships part. Each document is dropped once
-// read, so at most the worksheet and the small tables are held together. Only this reader takes
-// parts from the archive; the part readers get their bytes.
+// read, so at most the worksheet and the small tables are held together; in the whole population
+// the shared strings and the worksheet are never held whole, only read as they are expanded. Only
+// this reader takes parts from the archive; the part readers get their bytes.
 #include "core/import/WorkbookReader.h"
 
 #include "core/import/DateStyles.h"
@@ -11,6 +12,7 @@
 #include "core/text/TextCase.h"
 #include "core/import/WorkbookXml.h"
 #include "core/import/XlsxArchive.h"
+#include "core/session/WorkProgress.h"
 
 namespace {
 
@@ -69,6 +71,48 @@ std::string sheetPartName(std::optional<std::string> relationships, std::string_
     return target.empty() ? std::string(kDefaultSheetPart) : resolveWorkbookTarget(target);
 }
 
+SharedStrings streamSharedStrings(XlsxArchive& archive) {
+    if (!hasEntry(archive, kSharedStringsPart)) return readSharedStrings(std::nullopt);
+    SharedStringsStream stream;
+    streamEntry(archive, kSharedStringsPart, [&](std::string_view run) { stream.add(run); });
+    return stream.finish();
+}
+
+// The worksheet part held whole. Refused for its size alone, it can still be read in the whole
+// population, which streams it.
+std::string worksheetWithinLimits(XlsxArchive& archive, std::string_view name) {
+    try {
+        return requireEntry(archive, name);
+    } catch (const ImportError& error) {
+        const std::string message = error.message();
+        if (message == kEntryExpandsTooFar || message == kExtractedTooLarge) throw ImportError::pastWrittenLimits(message);
+        throw;
+    }
+}
+
+// The reading of the worksheet as progress sees it: bytes of the part expanded, out of what the
+// archive declares, and rows read; reported once per run of the part and every kLinesPerReport rows.
+class SheetProgress {
+public:
+    explicit SheetProgress(WorkProgress* progress) : progress_(progress) {}
+
+    void begin(std::size_t declaredBytes) {
+        if (progress_) progress_->begin(WorkStage::reading, declaredBytes);
+    }
+    void expanded(std::size_t bytes) {
+        expandedBytes_ += bytes;
+        if (progress_) progress_->report(expandedBytes_, rows_);
+    }
+    void row() {
+        if (++rows_ % WorkProgress::kLinesPerReport == 0 && progress_) progress_->report(expandedBytes_, rows_);
+    }
+
+private:
+    WorkProgress* progress_;
+    std::uint64_t expandedBytes_ = 0;
+    std::uint64_t rows_ = 0;
+};
+
 }  // namespace
 
 std::string resolveWorkbookTarget(std::string_view target) {
@@ -77,23 +121,47 @@ std::string resolveWorkbookTarget(std::string_view target) {
 }
 
 std::string readFirstWorksheet(XlsxArchive& archive, const RowCallback& onRow,
-                               const std::function<void(const SharedBytes&)>& onSharedText, ReadScope scope) {
+                               const std::function<void(const SharedBytes&)>& onSharedText, ReadScope scope,
+                               WorkProgress* progress) {
     // Each document is dropped once its facts are taken, before the next part is extracted.
     WorkbookFacts workbook = readWorkbookFacts(requireEntry(archive, kWorkbookPart));
     // Extracted whenever present, so that its damage is reported even when the id is empty.
     const std::string sheetPart = sheetPartName(readEntry(archive, kRelationshipsPart), workbook.relationshipId);
-    const SharedStrings sharedStrings = readSharedStrings(readEntry(archive, kSharedStringsPart));
+    const SharedStrings sharedStrings = scope == ReadScope::wholePopulation
+                                            ? streamSharedStrings(archive)
+                                            : readSharedStrings(readEntry(archive, kSharedStringsPart));
     if (onSharedText) onSharedText(sharedStrings.text());
     const DateStyles dateStyles = readDateStyles(readEntry(archive, kStylesPart));
-    readSheetRows(requireEntry(archive, sheetPart), CellFormats{sharedStrings, dateStyles, workbook.date1904}, onRow, scope);
+    const CellFormats formats{sharedStrings, dateStyles, workbook.date1904};
+
+    SheetProgress sheetProgress(progress);
+    const RowCallback countedRows = [&](const std::vector<PlacedCell>& cells) {
+        onRow(cells);
+        sheetProgress.row();
+    };
+    const RowCallback& rows = progress ? countedRows : onRow;
+    if (scope == ReadScope::wholePopulation) {
+        sheetProgress.begin(declaredSizeOf(archive, sheetPart));
+        SheetRowStream stream(formats, rows);
+        streamEntry(archive, sheetPart, [&](std::string_view run) {
+            stream.add(run);
+            sheetProgress.expanded(run.size());
+        });
+        stream.finish();
+    } else {
+        std::string part = worksheetWithinLimits(archive, sheetPart);
+        sheetProgress.begin(part.size());
+        sheetProgress.expanded(part.size());
+        readSheetRows(std::move(part), formats, rows, scope);
+    }
     return std::move(workbook.sheetName);
 }
 
-SourceTable readWorkbookTable(std::string_view bytes, std::string fileName, ReadScope scope) {
-    XlsxArchive archive = openArchive(bytes);
+SourceTable readWorkbookTable(std::string_view bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
+    XlsxArchive archive = openArchive(bytes, scope);
     TableAssembler assembler(scope);
     std::string sheetName = readFirstWorksheet(
         archive, [&](const std::vector<PlacedCell>& cells) { assembler.addPlacedRecord(cells); },
-        [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); }, scope);
+        [&](const SharedBytes& sharedText) { assembler.adoptSource(sharedText); }, scope, progress);
     return assembler.finish(std::move(fileName), std::move(sheetName));
 }

@@ -21,16 +21,22 @@
 
 namespace {
 
-const char* const kDeclarationsRefused = "The XLSX file contains unsupported XML declarations.";
-
 std::string invalidPartMessage(std::string_view description) {
     return "The XLSX file contains invalid " + std::string(description) + ".";
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+bool isTextNode(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
 
-// "<!DOCTYPE" or "<!ENTITY" anywhere, in any letter case, even inside comments or CDATA: the test
-// is deliberately blunt so that no declaration can slip past it.
+// The text a node holds itself: a text node's text, or the first text of an element, kept there.
+std::string_view ownTextOf(pugi::xml_node node) {
+    return isTextNode(node) || node.type() == pugi::node_element ? node.value() : "";
+}
+
+}  // namespace
+
+// The test is deliberately blunt so that no declaration can slip past it.
 bool declaresTypeOrEntities(std::string_view text) {
     std::size_t bang = text.find('!');
     while (bang != std::string_view::npos) {
@@ -45,9 +51,7 @@ bool declaresTypeOrEntities(std::string_view text) {
     return false;
 }
 
-// Characters XML 1.0 never allows, in valid UTF-8: the C0 controls other than tab, line feed and
-// carriage return, and the non-characters U+FFFE and U+FFFF. Words of eight bytes without a
-// control byte or an 0xEF lead byte are passed over whole.
+// Words of eight bytes without a control byte or an 0xEF lead byte are passed over whole.
 bool containsForbiddenCharacter(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -73,17 +77,6 @@ bool containsForbiddenCharacter(std::string_view text) {
     }
     return false;
 }
-
-bool isTextNode(pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
-
-// The text a node holds itself: a text node's text, or the first text of an element, kept there.
-std::string_view ownTextOf(pugi::xml_node node) {
-    return isTextNode(node) || node.type() == pugi::node_element ? node.value() : "";
-}
-
-}  // namespace
 
 PartText checkPartText(std::string bytes, std::string_view description) {
     PartText part{repairUtf8(std::move(bytes))};

@@ -31,6 +31,15 @@ struct PartText {
     std::string_view body() const { return std::string_view(text).substr(bodyOffset); }
 };
 
+inline constexpr const char* kDeclarationsRefused = "The XLSX file contains unsupported XML declarations.";
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// "<!DOCTYPE" or "<!ENTITY" anywhere, in any letter case, even inside comments or CDATA.
+bool declaresTypeOrEntities(std::string_view text);
+// Characters XML 1.0 never allows, in valid UTF-8: the C0 controls other than tab, line feed and
+// carriage return, and the non-characters U+FFFE and U+FFFF.
+bool containsForbiddenCharacter(std::string_view text);
+
 // Malformed UTF-8 becomes U+FFFD; document type and entity declarations are refused, and so are
 // characters XML never allows ("The XLSX file contains invalid <description>.").
 PartText checkPartText(std::string bytes, std::string_view description);
@@ -79,6 +88,12 @@ class ElementWalker {
 public:
     // For a part whose scan counted `nodes` nodes.
     explicit ElementWalker(std::size_t nodes) : visitsLeft_(kVisitsAlways + kVisitsPerNode * nodes) {}
+    // The visits of `nodes` more nodes, for a part scanned as it arrives.
+    void allow(std::size_t nodes) { visitsLeft_ += kVisitsPerNode * nodes; }
+    // What a walk over `count` nodes spends, for a reader that takes their content without one.
+    void spendVisits(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) spendVisit();
+    }
 
     // The one walk: every node below `root` in document order, `enter(node, depth)` on the way
     // down (depth 1 for the children of `root`) deciding where the walk goes next, and

@@ -21,6 +21,12 @@ bool WorkingBuffer::makeRoom(std::size_t count) {
     if (count <= capacity_ - size_) {
         return true;
     }
+    // A sink that passes chunks on takes them in the middle of a block too, so that one long block
+    // cannot make the buffer grow with the output.
+    if (sink_.passesChunksOn()) {
+        flushIfLarge();
+        if (count <= capacity_ - size_) return true;
+    }
     if (count > limitEnd_ - size_) {
         return false;
     }

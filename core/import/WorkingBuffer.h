@@ -27,7 +27,8 @@ public:
     void setSize(std::size_t size) { size_ = size; }
 
     // Makes room for `count` more bytes unless they would take the output past the limit; says
-    // whether the room is there. The buffer may move.
+    // whether the room is there. The buffer may move, and for a sink that passes chunks on, hand
+    // all but the window over.
     bool makeRoom(std::size_t count);
     // Like makeRoom, but output past the limit raises ExpansionLimitExceeded.
     void requireRoom(std::size_t count);

@@ -4,6 +4,7 @@
 #include "core/import/XlsxArchive.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/import/ImportError.h"
@@ -23,7 +24,6 @@ const char* const kDamagedEntry = "The XLSX archive contains a damaged file entr
 const char* const kEntryTruncated = "The XLSX archive entry is truncated.";
 const char* const kUnsupportedMethod = "This XLSX file uses an unsupported ZIP compression method.";
 const char* const kDamagedPart = "The XLSX file contains a damaged part.";
-const char* const kExtractedTooLarge = "This XLSX file is too large to open safely.";
 
 std::string missingPartMessage(std::string_view name) {
     return "The XLSX file is missing " + std::string(name) + ".";
@@ -40,6 +40,7 @@ constexpr std::size_t kLocalHeaderBytes = 30;      // without name and extra fie
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
+constexpr std::size_t kStoredRunBytes = 1048576;  // a stored part streamed, at a time
 
 // A span of the file whose length was checked once, so fields inside it are read without
 // further bounds arithmetic. Little-endian, as every ZIP field is.
@@ -82,6 +83,17 @@ std::size_t endOfDirectoryOffset(std::string_view file) {
     throw ImportError(kNotZip);
 }
 
+// The entry's data as stored, after the checks of its flags and local header.
+std::string_view storedData(const XlsxArchive& archive, const ArchiveEntry& entry) {
+    if (entry.flags & kEncryptedFlag) throw ImportError(kEncrypted);
+    const FileSpan signature = FileSpan::at(archive.bytes, entry.localHeaderOffset, kSignatureBytes, kTruncated);
+    if (signature.u32(0) != kLocalHeaderSignature) throw ImportError(kDamagedEntry);
+    const FileSpan header = FileSpan::at(archive.bytes, entry.localHeaderOffset, kLocalHeaderBytes, kTruncated);
+    const std::uint64_t dataOffset =
+        std::uint64_t{entry.localHeaderOffset} + kLocalHeaderBytes + header.u16(26) + header.u16(28);
+    return FileSpan::at(archive.bytes, dataOffset, entry.compressedSize, kEntryTruncated).text(0, entry.compressedSize);
+}
+
 // A byte past the content is reserved too: the XML parser wants a terminator after it.
 std::string expandedContent(std::string_view data, const ArchiveEntry& entry) {
     LimitedByteSink sink(kMaxEntryBytes);
@@ -115,7 +127,8 @@ std::string expandedContent(std::string_view data, const ArchiveEntry& entry) {
 
 }  // namespace
 
-XlsxArchive openArchive(std::string_view bytes) {
+XlsxArchive openArchive(std::string_view bytes, ReadScope scope) {
+    const bool checkDeclaredSizes = scope == ReadScope::withinLimits;
     XlsxArchive archive;
     archive.bytes = bytes;
     const FileSpan end = FileSpan::at(bytes, endOfDirectoryOffset(bytes), kEndOfDirectoryBytes, kNotZip);
@@ -129,9 +142,10 @@ XlsxArchive openArchive(std::string_view bytes) {
         if (signature.u32(0) != kDirectoryRecordSignature) throw ImportError(kDirectoryDamaged);
         const FileSpan record = FileSpan::at(bytes, position, kDirectoryRecordBytes, kTruncated);
         const std::uint32_t declaredSize = record.u32(24);
-        if (declaredSize > kMaxEntryBytes) throw ImportError(kEntryTooLarge);
         declaredTotal += declaredSize;
-        if (declaredTotal > kMaxWorkbookBytes) throw ImportError(kWorkbookExpandsTooFar);
+        if (checkDeclaredSizes && declaredSize > kMaxEntryBytes) throw ImportError::pastWrittenLimits(kEntryTooLarge);
+        if (checkDeclaredSizes && declaredTotal > kMaxWorkbookBytes)
+            throw ImportError::pastWrittenLimits(kWorkbookExpandsTooFar);
         const std::size_t nameLength = record.u16(28);
         const std::size_t extraLength = record.u16(30);
         const std::size_t commentLength = record.u16(32);
@@ -158,19 +172,41 @@ std::optional<std::string> readEntry(XlsxArchive& archive, std::string_view name
     const auto found = archive.entries.find(name);
     if (found == archive.entries.end()) return std::nullopt;
     const ArchiveEntry& entry = found->second;
-    if (entry.flags & kEncryptedFlag) throw ImportError(kEncrypted);
-
-    const FileSpan signature = FileSpan::at(archive.bytes, entry.localHeaderOffset, kSignatureBytes, kTruncated);
-    if (signature.u32(0) != kLocalHeaderSignature) throw ImportError(kDamagedEntry);
-    const FileSpan header = FileSpan::at(archive.bytes, entry.localHeaderOffset, kLocalHeaderBytes, kTruncated);
-    const std::uint64_t dataOffset =
-        std::uint64_t{entry.localHeaderOffset} + kLocalHeaderBytes + header.u16(26) + header.u16(28);
-    const FileSpan data = FileSpan::at(archive.bytes, dataOffset, entry.compressedSize, kEntryTruncated);
-
-    std::string content = expandedContent(data.text(0, entry.compressedSize), entry);
+    std::string content = expandedContent(storedData(archive, entry), entry);
     if (content.size() > kMaxWorkbookBytes - archive.extractedTotal) throw ImportError(kExtractedTooLarge);
     archive.extractedTotal += content.size();
     return content;
+}
+
+void streamEntry(XlsxArchive& archive, std::string_view name, const ChunkConsumer& consumer) {
+    const auto found = archive.entries.find(name);
+    if (found == archive.entries.end()) throw ImportError(missingPartMessage(name));
+    const ArchiveEntry& entry = found->second;
+    const std::string_view data = storedData(archive, entry);
+    switch (entry.method) {
+    case kMethodStored:
+        for (std::size_t offset = 0; offset < data.size(); offset += kStoredRunBytes)
+            consumer(data.substr(offset, kStoredRunBytes));
+        return;
+    case kMethodDeflate: {
+        LimitedByteSink sink(std::numeric_limits<std::size_t>::max(), consumer);
+        try {
+            Inflater().decode(data, sink);
+        } catch (const DeflateFormatError&) {
+            throw ImportError(kDamagedPart);
+        }
+        return;
+    }
+    default:
+        throw ImportError(kUnsupportedMethod);
+    }
+}
+
+bool hasEntry(const XlsxArchive& archive, std::string_view name) { return archive.entries.contains(name); }
+
+std::size_t declaredSizeOf(const XlsxArchive& archive, std::string_view name) {
+    const auto found = archive.entries.find(name);
+    return found == archive.entries.end() ? 0 : found->second.declaredSize;
 }
 
 std::string requireEntry(XlsxArchive& archive, std::string_view name) {

@@ -35,6 +35,13 @@ void* allocateLarge(std::size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+void adviseLargeFill(void* block, std::size_t bytes) noexcept {
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = roundUp(start, kHugePageBytes);
+    const std::uintptr_t end = (start + bytes) / kHugePageBytes * kHugePageBytes;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void releaseLarge(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes < kHugePageBytes) {
@@ -47,6 +54,8 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
 #else
 
 void* allocateLarge(std::size_t bytes) { return ::operator new(bytes); }
+
+void adviseLargeFill(void*, std::size_t) noexcept {}
 
 void releaseLarge(void* block, std::size_t) noexcept { ::operator delete(block); }
 

@@ -7,6 +7,9 @@
 #include <cstddef>
 
 void* allocateLarge(std::size_t bytes);
+// The same advice for a block from elsewhere that is about to be filled (a string reserved to
+// the size it will reach), for the huge pages that lie wholly inside it.
+void adviseLargeFill(void* block, std::size_t bytes) noexcept;
 // `bytes` is the size the block was allocated with.
 void releaseLarge(void* block, std::size_t bytes) noexcept;
 

@@ -138,7 +138,10 @@ TEST(WholePopulation, AFileWithinTheLimitsReadsTheSameEitherWay) {
         try {
             within.emplace(readSourceTable(bytes, name, kIntakeMaxBytes, ReadScope::withinLimits));
         } catch (const ImportError& error) {
-            EXPECT_EQ(readIn(ReadScope::wholePopulation, bytes, name).error, error.message());
+            // Refused for its size alone, a file may read in full; every other refusal stands.
+            if (!error.isPastWrittenLimits()) {
+                EXPECT_EQ(readIn(ReadScope::wholePopulation, bytes, name).error, error.message());
+            }
             continue;
         }
         const SourceTable whole = readSourceTable(bytes, name, kIntakeMaxBytes, ReadScope::wholePopulation);

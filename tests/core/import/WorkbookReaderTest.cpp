@@ -655,6 +655,8 @@ TEST(ParseWorkbookPart, RefusesElementsNestedDeeperThan256) {
 
 TEST(ReadSheetRows, JoinsNestedTextElementsAsTheRuleReads) {
     EXPECT_EQ(gridOfRows("<row><c t=\"inlineStr\"><is><t>a<t>b</t>c</t></is></c></row>"), (Grid{{"abcb"}}));
+    EXPECT_EQ(gridOfRows("<row><c t=\"inlineStr\"><t><t>b</t></t></c></row>"), (Grid{{"bb"}}));
+    EXPECT_EQ(gridOfRows("<row><c t=\"inlineStr\"><x:is>a<x:t>b</x:t></x:is></c></row>"), (Grid{{"b"}}));
 }
 
 TEST(ColumnIndexOf, ReadsTheLeadingLettersInBase26) {
