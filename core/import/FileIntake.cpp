@@ -49,7 +49,7 @@ SourceTable readTable(SharedBytes bytes, std::string fileName, ReadScope scope, 
     const bool looksLikeZip = content.size() >= kMinZipSniffBytes && content[0] == 'P' && content[1] == 'K';
     // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
     if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
-        return readWorkbookTable(content, std::move(fileName), scope);
+        return readWorkbookTable(content, std::move(fileName), scope, progress);
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
     return readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
