@@ -58,6 +58,8 @@ ToolPage::ToolPage(ToolSession& session, std::function<void()> onRun, QWidget* p
     layout->addWidget(busyIndicator_);
     workProgress_ = new WorkProgressLine(session, content);
     layout->addWidget(workProgress_);
+    // The Cancel button goes with the work it stops; the keyboard goes on where the user works next.
+    connect(workProgress_->cancelButton(), &QPushButton::clicked, this, [this] { focusAfterCancel_ = true; });
 
     runButton_ = new QPushButton(makeIcon(IconName::play, IconRole::onPrimary), translated(tool.runLabel), content);
     runButton_->setObjectName("runButton");
@@ -119,6 +121,12 @@ void ToolPage::refresh() {
         focusLeftRun_ = nullptr;
     }
     resultsButton_->setVisible(openResults_ && session_.result());
+    if (focusAfterCancel_ && !session_.busy()) {
+        focusAfterCancel_ = false;
+        QWidget* next = canRun || inputCards_.empty() ? runButton_ : inputCards_.front()->chooseButton();
+        next->setFocus(Qt::OtherFocusReason);
+        focusLeftRun_ = nullptr;
+    }
 
     std::vector<QWidget*> chain;
     for (const InputCard* card : inputCards_) chain.push_back(card->chooseButton());

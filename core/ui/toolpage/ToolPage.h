@@ -51,4 +51,7 @@ private:
     std::function<void()> openResults_;
     // Where Qt moved the focus when the run button that had it was disabled for the work.
     QPointer<QWidget> focusLeftRun_;
+    // Cancel was pressed: once the work has stopped, the keyboard goes to the run button, or to the
+    // file button when there is nothing to run.
+    bool focusAfterCancel_ = false;
 };

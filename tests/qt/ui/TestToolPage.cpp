@@ -311,6 +311,7 @@ private slots:
     }
 
     void aLongReadShowsItsLinesAndCancelLeavesThePageAsItWas() {
+        session_->loadSample();
         FileDialog::instance().setNextFileName(writeFile(files_, "endless.csv", "amount\n1\n"));
         QTest::mouseClick(child<QPushButton>(screen_->page, "chooseFileButton"), Qt::LeftButton);
         auto* line = child<QWidget>(screen_->page, "workProgress");
@@ -320,7 +321,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(line, "cancelWorkButton"), Qt::LeftButton);
         QVERIFY(settle(*session_));
         QVERIFY(!line->isVisible());
-        QVERIFY(session_->inputs().empty());
+        QCOMPARE(session_->inputs().at("gl")->fileName(), std::string("sample-gl.csv"));
+        QCOMPARE(QApplication::focusWidget(), screen_->page->runButton());
         QVERIFY(!child<QWidget>(screen_->page, "errorBanner")->isVisibleTo(screen_->page));
     }
 
