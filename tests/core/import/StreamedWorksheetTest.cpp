@@ -75,6 +75,18 @@ constexpr const char* kHeaderAndOneRow =
     "<row><c t=\"inlineStr\"><is><t>entry</t></is></c><c t=\"inlineStr\"><is><t>amount</t></is></c></row>"
     "<row><c t=\"inlineStr\"><is><t>JE-1</t></is></c><c><v>12.5</v></c></row>";
 
+// Within the limits a part that expands past one entry's bound is refused, in a way the whole
+// population lifts.
+void expectRefusedWithinTheLimits(const std::string& bytes) {
+    try {
+        readWorkbookTable(bytes, "w.xlsx");
+        ADD_FAILURE() << "read within the limits";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(error.message(), "An XLSX archive entry expands beyond the safe limit.");
+        EXPECT_TRUE(error.isPastWrittenLimits());
+    }
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -97,13 +109,7 @@ TEST(StreamedWorksheet, APartPastTheEntryLimitReadsInFullAndIsRefusedWithinTheLi
     for (const std::uint32_t declared : {static_cast<std::uint32_t>(sheet.size()), std::uint32_t{1000}}) {
         SCOPED_TRACE(declared);
         const std::string bytes = workbookOf(sheet, declared);
-        try {
-            readWorkbookTable(bytes, "w.xlsx");
-            ADD_FAILURE() << "read within the limits";
-        } catch (const ImportError& error) {
-            EXPECT_EQ(error.message(), "An XLSX archive entry expands beyond the safe limit.");
-            EXPECT_TRUE(error.isPastWrittenLimits());
-        }
+        expectRefusedWithinTheLimits(bytes);
         const SourceTable table = readWorkbookTable(bytes, "w.xlsx", ReadScope::wholePopulation);
         ASSERT_EQ(table.rowCount(), kRows);
         EXPECT_EQ(table.cell(0, 0), "JE-0");
@@ -172,13 +178,7 @@ TEST(StreamedWorksheet, SharedStringsPastTheEntryLimitReadInFull) {
     entries.push_back(crafted::entryOf("xl/sharedStrings.xml", zlibDeflate(sharedStrings, ZlibSettings{1}), 8,
                                        static_cast<std::uint32_t>(sharedStrings.size())));
     const std::string bytes = crafted::zipBytes(entries);
-    try {
-        readWorkbookTable(bytes, "w.xlsx");
-        ADD_FAILURE() << "read within the limits";
-    } catch (const ImportError& error) {
-        EXPECT_EQ(error.message(), "An XLSX archive entry expands beyond the safe limit.");
-        EXPECT_TRUE(error.isPastWrittenLimits());
-    }
+    expectRefusedWithinTheLimits(bytes);
     const SourceTable table = readWorkbookTable(bytes, "w.xlsx", ReadScope::wholePopulation);
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(table.cell(0, 0), textOf(0));
