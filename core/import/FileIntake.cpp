@@ -63,10 +63,14 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     if (bytes.empty()) throw ImportError(kEmptyFile);
     if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
 
-    // The digest's task keeps its own share of the bytes: the CSV reader may let go of them once
-    // it has decoded the text.
+    // The digest's task keeps its own share of the bytes, and lets go of it once done: the CSV
+    // reader lets go of its share once it has decoded the text, and a UTF-16 file is twice that.
     const auto policy = bytes.size() >= kDigestBesideReadingFromBytes ? std::launch::async : std::launch::deferred;
-    auto digest = std::async(policy, [bytes] { return sha256Hex(bytes.view()); });
+    auto digest = std::async(policy, [bytes]() mutable {
+        std::string hex = sha256Hex(bytes.view());
+        bytes = SharedBytes();
+        return hex;
+    });
     const std::uint64_t byteCount = bytes.size();
     SourceTable table = readTable(std::move(bytes), std::move(fileName), scope, progress);
     table.setFileFacts({byteCount, digest.get()});
