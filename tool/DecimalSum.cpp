@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/DigitGroups.h"
+
 namespace {
 
 void addColumns(std::vector<std::uint64_t>& into, const std::vector<std::uint64_t>& from) {
@@ -109,11 +111,7 @@ std::string formatDecimal(const Decimal& value, std::size_t minDecimals) {
     const bool isZero = value.integerDigits.find_first_not_of('0') == std::string::npos &&
                         value.fractionDigits.find_first_not_of('0') == std::string::npos;
     if (value.negative && !isZero) text.push_back('-');
-    const std::size_t n = value.integerDigits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) text.push_back(',');
-        text.push_back(value.integerDigits[i]);
-    }
+    text += groupThousands(value.integerDigits);
     std::string fraction = value.fractionDigits;
     while (fraction.size() > minDecimals && fraction.back() == '0') fraction.pop_back();
     if (fraction.size() < minDecimals) fraction.append(minDecimals - fraction.size(), '0');

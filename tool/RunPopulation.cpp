@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/session/ColumnMapping.h"
+#include "core/text/DigitGroups.h"
 #include "tool/LedgerlintTool.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr std::size_t kMaxExampleBytes = 60;
 // with its debits and credits in two columns.
 constexpr std::array<std::string_view, 3> kAmountHeaderWords = {"amount", "debit", "credit"};
 
-std::string countText(std::size_t count) { return formatDecimal(Decimal{false, std::to_string(count), ""}, 0); }
+std::string countText(std::size_t count) { return groupThousands(std::to_string(count)); }
 
 std::string_view columnName(const ValuesById& values, const char* optionId) { return optionValue(values, optionId); }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/text/DigitGroups.h"
 #include "core/text/TextCase.h"
 #include "core/text/Whitespace.h"
 
@@ -265,16 +266,6 @@ std::string fixedMagnitude(double magnitude, int decimals) {
         }
     }
     return text;
-}
-
-std::string groupThousands(std::string_view integerDigits) {
-    std::string grouped;
-    const std::size_t n = integerDigits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) grouped.push_back(',');
-        grouped.push_back(integerDigits[i]);
-    }
-    return grouped;
 }
 
 // The power of ten at which a decimal's first significant digit stands once its exponent is

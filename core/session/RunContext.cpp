@@ -7,20 +7,11 @@
 #include <cstdlib>
 
 #include "core/platform/LocalTime.h"
+#include "core/text/DigitGroups.h"
 
 namespace {
 
 constexpr int kMaxOffsetMinutes = 14 * 60;  // the widest offset in use, UTC+14
-
-std::string groupedCount(std::uint64_t count) {
-    const std::string digits = std::to_string(count);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-        grouped.push_back(digits[i]);
-    }
-    return grouped;
-}
 
 std::string_view originText(ValueOrigin origin) {
     switch (origin) {
@@ -133,7 +124,7 @@ void describeRun(const ToolDefinition& tool, const TablesById& tables, const Val
         details.inputs.push_back({input.label, table.fileName()});
         if (table.sheetName()) details.inputs.push_back({"Sheet", *table.sheetName()});
         if (const auto& facts = table.fileFacts()) {
-            details.inputs.push_back({"File size", groupedCount(facts->byteCount) + " bytes"});
+            details.inputs.push_back({"File size", groupThousands(std::to_string(facts->byteCount)) + " bytes"});
             details.inputs.push_back({"SHA-256", facts->sha256});
         }
     }
