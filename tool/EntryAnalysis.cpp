@@ -114,7 +114,7 @@ ResultTable flaggedEntriesTable(const RunState& run) {
 
 // The findings of the entries graded `grade`, in flagged order; entries graded low have none. Their
 // texts are gathered in one buffer and copied at their own length: there may be 200,000 findings.
-void appendEntryFindings(Severity grade, const RunState& run, const FlaggedRowIndex& flaggedRows,
+void appendEntryFindings(Severity grade, const RunState& run, FlaggedRowIndex& flaggedRows,
                          std::vector<Finding>& findings) {
     if (grade != Severity::high && grade != Severity::medium) return;
     const Journal& journal = run.journal;
@@ -239,7 +239,7 @@ AnalysisResult analyzeEntries(const TablesById& tables, const ValuesById& values
     // finding first, then the entries in flagged order, then those about the entry numbers.
     AnalysisResult result;
     result.findings.reserve((benford.finding ? 1 : 0) + highCount + mediumCount + sequenceFindings.size());
-    const FlaggedRowIndex flaggedRows(journal, run->flaggedOrder, kFlaggedTable);
+    FlaggedRowIndex flaggedRows(journal, run->flaggedOrder, kFlaggedTable);
     for (const Severity grade : kAllSeverities) {
         if (benford.finding && benford.finding->severity == grade) {
             result.findings.push_back(*benford.finding);
