@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// From this size every block the program allocates gets the advice of adviseLargeFill.
+inline constexpr std::size_t kAdviseBlocksFromBytes = 4 * 1024 * 1024;
+
 void* allocateLarge(std::size_t bytes);
 // The same advice for a block from elsewhere that is about to be filled (a string reserved to
 // the size it will reach), for the huge pages that lie wholly inside it.
