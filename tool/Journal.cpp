@@ -1,6 +1,7 @@
 #include "tool/Journal.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/text/TextCase.h"
 #include "tool/LedgerlintTool.h"
@@ -97,9 +98,10 @@ void Journal::lowerDescription(std::size_t row, std::string& lower) const {
 
 void Journal::duplicateKey(std::size_t row, double amount, std::string_view lowerDescription,
                            std::string& key) const {
-    key.assign(cell(row, columns_.account));
-    key += '|';
-    appendShortestText(amount, key);
-    key += '|';
+    const std::string_view account = cell(row, columns_.account);
+    const auto accountLength = static_cast<std::uint32_t>(account.size());
+    key.assign(reinterpret_cast<const char*>(&accountLength), sizeof accountLength);
+    key.append(account);
+    key.append(reinterpret_cast<const char*>(&amount), sizeof amount);
     appendNormalizedText(lowerDescription, key);
 }

@@ -40,8 +40,10 @@ public:
     std::string amountText(std::size_t row, double amount) const;
     // The lower-cased description, or "" when the column is not mapped.
     void lowerDescription(std::size_t row, std::string& lower) const;
-    // Account, "|", the amount's shortest text, "|", the normalised description. Neither of the
-    // last two can hold "|", so equal keys mean equal parts.
+    // The account's length and bytes, the amount's bytes and the normalised description: equal
+    // keys mean the same account, the same amount and the same words. The amount is kept as it is
+    // stored, since its shortest text, which tells amounts apart just as well, is dear to write
+    // ten million times.
     void duplicateKey(std::size_t row, double amount, std::string_view lowerDescription, std::string& key) const;
 
 private:

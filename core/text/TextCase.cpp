@@ -1,10 +1,17 @@
 #include "core/text/TextCase.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kCapitalIWithDot = "\xC4\xB0";      // U+0130
 constexpr std::string_view kDottedSmallI = "i\xCC\x87";        // U+0069 U+0307
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";       // U+212A
+
+// Whether a text holds the first byte of a character that lowers to another length.
+bool mayChangeLength(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == kCapitalIWithDot[0] || c == kKelvinSign[0]; });
+}
 
 bool isAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -17,6 +24,13 @@ std::string lowerForMatching(std::string_view text) {
 }
 
 void lowerForMatching(std::string_view text, std::string& lower) {
+    // Every description of a journal passes here: a text without the two lead bytes below keeps
+    // its length, and is lowered byte for byte without growing the string.
+    if (!mayChangeLength(text)) {
+        lower.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) lower[i] = asciiLower(text[i]);
+        return;
+    }
     lower.clear();
     lower.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
