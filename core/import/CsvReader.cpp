@@ -7,6 +7,7 @@
 
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
+#include "core/platform/LargeAllocation.h"
 #include "core/text/Utf8Repair.h"
 
 namespace {
@@ -15,45 +16,26 @@ constexpr std::size_t kDelimiterSampleLines = 8;
 // Below this a second thread costs more than it saves.
 constexpr std::size_t kMinBytesToReadInHalves = 8 * 1024 * 1024;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr std::size_t kUtf16MarkBytes = 2;
+// A UTF-16 file is decoded and let go of in pieces of this size.
+constexpr std::size_t kUtf16PieceBytes = 32 * 1024 * 1024;
 
-void appendUtf8(std::string& out, char32_t c) {
+// Writes `c` at `out` and returns the end of what it wrote.
+char* appendUtf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Pairs of surrogates become one character; a lone surrogate has no UTF-8 form and becomes
-// U+FFFD, so that everything made from the text is valid UTF-8.
-std::string utf16LeToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    const auto unitAt = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const char32_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t next = unitAt(i + 2);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }
@@ -61,15 +43,63 @@ std::string utf16LeToUtf8(std::string_view bytes) {
 std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char byte : bytes) appendUtf8(out, static_cast<unsigned char>(byte));
+    char units[2];
+    for (const char byte : bytes) {
+        const char* end = appendUtf8(units, static_cast<unsigned char>(byte));
+        out.append(units, static_cast<std::size_t>(end - units));
+    }
     return out;
 }
 
 }  // namespace
 
+bool startsWithUtf16LeMark(std::string_view bytes) {
+    return bytes.size() >= kUtf16MarkBytes && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+}
+
+// Pairs of surrogates become one character; a lone surrogate has no UTF-8 form and becomes
+// U+FFFD, so that everything made from the text is valid UTF-8. The text is written straight
+// into a block large enough for the worst case, three bytes for a unit, whose untouched end
+// costs no memory.
+SharedBytes decodeUtf16Le(SharedBytes bytes, const std::function<void(std::string_view)>& seen) {
+    const std::string_view all = bytes.view();
+    const bool mayLetGo = bytes.isOnlyShare();
+    auto decoded = std::make_shared<LargeBlock>(all.size() / 2 * 3 + 1);
+    char* const text = decoded->bytes;
+    char* out = text;
+    const auto unitAt = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(all[i]) |
+                                     (static_cast<unsigned char>(all[i + 1]) << 8));
+    };
+    std::size_t i = std::min(kUtf16MarkBytes, all.size());
+    const char* letGoUpTo = all.data();
+    for (std::size_t piece = 0; piece < all.size(); piece += kUtf16PieceBytes) {
+        const std::size_t pieceEnd = std::min(all.size(), piece + kUtf16PieceBytes);
+        if (seen) seen(all.substr(piece, pieceEnd - piece));
+        for (; i < pieceEnd && i + 1 < all.size(); i += 2) {
+            const char32_t unit = unitAt(i);
+            if (unit < 0x80) {
+                *out++ = static_cast<char>(unit);
+                continue;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < all.size()) {
+                const char32_t next = unitAt(i + 2);
+                if (next >= 0xDC00 && next <= 0xDFFF) {
+                    out = appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                    i += 2;
+                    continue;
+                }
+            }
+            out = appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+        }
+        if (mayLetGo) letGoUpTo = releaseWholePages(letGoUpTo, all.data() + std::min(i, all.size()));
+    }
+    return SharedBytes(std::move(decoded), std::string_view(text, static_cast<std::size_t>(out - text)));
+}
+
 SharedBytes decodeText(SharedBytes bytes) {
     const std::string_view all = bytes.view();
-    if (all.size() >= 2 && all[0] == '\xFF' && all[1] == '\xFE') return utf16LeToUtf8(all.substr(2));
+    if (startsWithUtf16LeMark(all)) return decodeUtf16Le(std::move(bytes));
     const std::size_t start = all.size() >= 3 && all.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     const std::string_view rest = all.substr(start);
     if (!isValidUtf8(rest)) return latin1ToUtf8(rest);
@@ -131,7 +161,10 @@ std::size_t lineFeedsIn(std::string_view text) { return static_cast<std::size_t>
 }  // namespace
 
 SourceTable readCsvTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
-    SharedBytes decoded = decodeText(std::move(bytes));
+    return readDecodedCsvTable(decodeText(std::move(bytes)), std::move(fileName), scope, progress);
+}
+
+SourceTable readDecodedCsvTable(SharedBytes decoded, std::string fileName, ReadScope scope, WorkProgress* progress) {
     const std::string_view text = decoded.view();
     const bool whole = scope == ReadScope::wholePopulation;
     if (whole && text.size() > kWholePopulationMaxTextBytes) throw ImportError(kTextTooLargeToTestInFull);

@@ -42,17 +42,18 @@ std::size_t byteLimitOf(ReadScope scope, std::size_t maxBytes) {
 
 namespace {
 
-SourceTable readTable(SharedBytes bytes, std::string fileName, ReadScope scope, WorkProgress* progress) {
+enum class FileKind { workbook, delimitedText };
+
+// Fails for the kinds of file that are refused.
+FileKind kindOf(const std::string& fileName, std::string_view content) {
     // Only the extension is compared, and its letters are ASCII.
     const std::string lowerName = asciiLower(fileName);
-    const std::string_view content = bytes.view();
     const bool looksLikeZip = content.size() >= kMinZipSniffBytes && content[0] == 'P' && content[1] == 'K';
     // The content decides over the name: a ".csv" that is a ZIP archive is read as a workbook.
-    if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip)
-        return readWorkbookTable(content, std::move(fileName), scope, progress);
+    if (endsWith(lowerName, ".xlsx") || endsWith(lowerName, ".xlsm") || looksLikeZip) return FileKind::workbook;
     if (endsWith(lowerName, ".xls")) throw ImportError(kOldXls);
     refuseKnownBinaryFormats(content);
-    return readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
+    return FileKind::delimitedText;
 }
 
 }  // namespace
@@ -63,16 +64,29 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     if (bytes.empty()) throw ImportError(kEmptyFile);
     if (bytes.size() > maxBytes) throw fileTooLarge(maxBytes);
 
-    // The digest's task keeps its own share of the bytes, and lets go of it once done: the CSV
-    // reader lets go of its share once it has decoded the text, and a UTF-16 file is twice that.
+    const std::uint64_t byteCount = bytes.size();
+    const FileKind kind = kindOf(fileName, bytes.view());
+    // UTF-16 text takes twice the memory of its decoded text: its bytes are digested as they are
+    // decoded and let go of piece by piece, so that the two are never held whole together.
+    if (kind == FileKind::delimitedText && startsWithUtf16LeMark(bytes.view())) {
+        Sha256Stream digest;
+        SharedBytes text = decodeUtf16Le(std::move(bytes), [&](std::string_view piece) { digest.update(piece); });
+        SourceTable table = readDecodedCsvTable(std::move(text), std::move(fileName), scope, progress);
+        table.setFileFacts({byteCount, hexOf(digest.finish())});
+        return table;
+    }
+
+    // The digest's task keeps its own share of the bytes, and lets go of it once done, as the CSV
+    // reader does once it has decoded the text.
     const auto policy = bytes.size() >= kDigestBesideReadingFromBytes ? std::launch::async : std::launch::deferred;
     auto digest = std::async(policy, [bytes]() mutable {
         std::string hex = sha256Hex(bytes.view());
         bytes = SharedBytes();
         return hex;
     });
-    const std::uint64_t byteCount = bytes.size();
-    SourceTable table = readTable(std::move(bytes), std::move(fileName), scope, progress);
+    SourceTable table = kind == FileKind::workbook
+                            ? readWorkbookTable(bytes.view(), std::move(fileName), scope, progress)
+                            : readCsvTable(std::move(bytes), std::move(fileName), scope, progress);
     table.setFileFacts({byteCount, digest.get()});
     return table;
 }

@@ -11,15 +11,6 @@ namespace {
 
 constexpr std::size_t kFirstGuessBytes = 65536;  // when the file system gave no size
 
-struct LargeBlock {
-    char* bytes = nullptr;
-    std::size_t capacity = 0;
-    explicit LargeBlock(std::size_t size) : bytes(static_cast<char*>(allocateLarge(size))), capacity(size) {}
-    LargeBlock(const LargeBlock&) = delete;
-    LargeBlock& operator=(const LargeBlock&) = delete;
-    ~LargeBlock() { releaseLarge(bytes, capacity); }
-};
-
 }  // namespace
 
 SharedBytes readWholeFile(const ReadSome& readSome, std::size_t expectedSize, std::size_t maxBytes) {

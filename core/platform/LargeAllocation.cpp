@@ -42,6 +42,14 @@ void adviseLargeFill(void* block, std::size_t bytes) noexcept {
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
+const char* releaseWholePages(const char* from, const char* to) noexcept {
+    const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(from), kHugePageBytes);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / kHugePageBytes * kHugePageBytes;
+    if (end <= first) return from;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    return reinterpret_cast<const char*>(end);
+}
+
 void releaseLarge(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes < kHugePageBytes) {
@@ -56,6 +64,8 @@ void releaseLarge(void* block, std::size_t bytes) noexcept {
 void* allocateLarge(std::size_t bytes) { return ::operator new(bytes); }
 
 void adviseLargeFill(void*, std::size_t) noexcept {}
+
+const char* releaseWholePages(const char* from, const char*) noexcept { return from; }
 
 void releaseLarge(void* block, std::size_t) noexcept { ::operator delete(block); }
 

@@ -15,6 +15,20 @@ void* allocateLarge(std::size_t bytes);
 void adviseLargeFill(void* block, std::size_t bytes) noexcept;
 // `bytes` is the size the block was allocated with.
 void releaseLarge(void* block, std::size_t bytes) noexcept;
+// Gives the system back the whole huge pages between `from` and `to` in a block whose bytes there
+// will not be read again, and returns where that stretch ends, or `from` when there was none.
+// Elsewhere than on Linux the bytes stay and `from` is returned.
+const char* releaseWholePages(const char* from, const char* to) noexcept;
+
+// A block from allocateLarge, for a keeper of bytes shared without copying.
+struct LargeBlock {
+    char* bytes = nullptr;
+    std::size_t capacity = 0;
+    explicit LargeBlock(std::size_t size) : bytes(static_cast<char*>(allocateLarge(size))), capacity(size) {}
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+    ~LargeBlock() { releaseLarge(bytes, capacity); }
+};
 
 template <class T>
 struct LargeAllocator {

@@ -1,7 +1,9 @@
-// The message is compressed block by block straight from the caller's bytes; only the last one
-// or two blocks, which carry the padding and the bit length, are copied.
+// The message is compressed block by block straight from the caller's bytes; only a block split
+// between two pieces, and the last one or two, which carry the padding and the bit length, are
+// copied.
 #include "core/text/Sha256.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
@@ -12,10 +14,11 @@
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 64;
 constexpr std::size_t kLengthBytes = 8;  // the message length in bits, big-endian, ends the padding
 
-using State = std::array<std::uint32_t, 8>;
+using State = Sha256Stream::State;
+using Compress = Sha256Stream::Compress;
+constexpr std::size_t kBlockBytes = Sha256Stream::kBlockBytes;
 
 constexpr State kInitialState = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                  0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
@@ -132,8 +135,6 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compressWithShaInstructions(Sta
 
 #endif
 
-using Compress = void (*)(State&, const unsigned char*, std::size_t);
-
 Compress compressFor(Sha256Path path) {
 #ifdef LEDGERLINT_SHA_X86
     if (path == Sha256Path::fastest && hasSha256Instructions()) return compressWithShaInstructions;
@@ -154,38 +155,61 @@ bool hasSha256Instructions() {
 #endif
 }
 
-Sha256Digest sha256(std::string_view bytes, Sha256Path path) {
-    const Compress compress = compressFor(path);
-    State state = kInitialState;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t wholeBlocks = bytes.size() / kBlockBytes;
-    compress(state, data, wholeBlocks);
+Sha256Stream::Sha256Stream(Sha256Path path) : compress_(compressFor(path)), state_(kInitialState) {}
 
+void Sha256Stream::update(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t size = bytes.size();
+    length_ += size;
+    if (pending_ > 0) {
+        const std::size_t taken = std::min(size, kBlockBytes - pending_);
+        std::memcpy(block_.data() + pending_, data, taken);
+        pending_ += taken;
+        data += taken;
+        size -= taken;
+        if (pending_ < kBlockBytes) return;
+        compress_(state_, block_.data(), 1);
+        pending_ = 0;
+    }
+    const std::size_t wholeBlocks = size / kBlockBytes;
+    compress_(state_, data, wholeBlocks);
+    pending_ = size - wholeBlocks * kBlockBytes;
+    std::memcpy(block_.data(), data + wholeBlocks * kBlockBytes, pending_);
+}
+
+Sha256Digest Sha256Stream::finish() {
     // The rest, the 0x80 that ends the message, zeros, and the length: one block, or two when
     // the rest leaves no room for the length.
     unsigned char tail[2 * kBlockBytes] = {};
-    const std::size_t rest = bytes.size() - wholeBlocks * kBlockBytes;
-    if (rest > 0) std::memcpy(tail, data + wholeBlocks * kBlockBytes, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailBytes = rest + 1 + kLengthBytes <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
-    const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
+    std::memcpy(tail, block_.data(), pending_);
+    tail[pending_] = 0x80;
+    const std::size_t tailBytes = pending_ + 1 + kLengthBytes <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
+    const std::uint64_t bitLength = length_ * 8;
     for (std::size_t i = 0; i < kLengthBytes; ++i)
         tail[tailBytes - 1 - i] = static_cast<unsigned char>(bitLength >> (8 * i));
-    compress(state, tail, tailBytes / kBlockBytes);
+    compress_(state_, tail, tailBytes / kBlockBytes);
 
     Sha256Digest digest{};
-    for (std::size_t i = 0; i < state.size(); ++i)
-        for (std::size_t j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
+    for (std::size_t i = 0; i < state_.size(); ++i)
+        for (std::size_t j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state_[i] >> (24 - 8 * j));
     return digest;
 }
 
-std::string sha256Hex(std::string_view bytes, Sha256Path path) {
+Sha256Digest sha256(std::string_view bytes, Sha256Path path) {
+    Sha256Stream stream(path);
+    stream.update(bytes);
+    return stream.finish();
+}
+
+std::string hexOf(const Sha256Digest& digest) {
     constexpr char kHexDigits[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(2 * Sha256Digest().size());
-    for (const std::uint8_t byte : sha256(bytes, path)) {
+    hex.reserve(2 * digest.size());
+    for (const std::uint8_t byte : digest) {
         hex.push_back(kHexDigits[byte >> 4]);
         hex.push_back(kHexDigits[byte & 0xF]);
     }
     return hex;
 }
+
+std::string sha256Hex(std::string_view bytes, Sha256Path path) { return hexOf(sha256(bytes, path)); }

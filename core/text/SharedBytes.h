@@ -18,6 +18,9 @@ public:
     std::string_view view() const { return bytes_; }
     std::size_t size() const { return bytes_.size(); }
     bool empty() const { return bytes_.empty(); }
+    // Whether no other SharedBytes keeps these bytes: their holder may then let go of parts it
+    // has used.
+    bool isOnlyShare() const { return keeper_.use_count() == 1; }
     // The bytes from `offset` on, kept alive by the same keeper.
     SharedBytes from(std::size_t offset) const { return SharedBytes(keeper_, bytes_.substr(offset)); }
 

@@ -10,7 +10,8 @@ constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";       // U+212A
 
 // Whether a text holds the first byte of a character that lowers to another length.
 bool mayChangeLength(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == kCapitalIWithDot[0] || c == kKelvinSign[0]; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == kCapitalIWithDot[0] || c == kKelvinSign[0]; });
 }
 
 bool isAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }

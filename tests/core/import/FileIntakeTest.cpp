@@ -4,6 +4,7 @@
 
 #include "core/import/ImportError.h"
 #include "core/session/SampleTables.h"
+#include "core/text/Sha256.h"
 #include "tool/LedgerlintTool.h"
 
 namespace {
@@ -85,4 +86,41 @@ TEST(FileIntake, TheTableCarriesTheFilesSizeAndDigest) {
     ASSERT_TRUE(large.fileFacts());
     EXPECT_EQ(large.fileFacts()->byteCount, 3u * 1048576);
     EXPECT_EQ(large.fileFacts()->sha256, "f4a36bfd88875e18a2042a6fb1a3594ab1b3730864c2dd74d88b88abde7dc0b6");
+}
+
+// A UTF-16 file is digested, decoded and let go of in 32 MiB pieces: a character whose two halves
+// fall in two pieces, and the digest taken piece by piece, come out as from the whole.
+TEST(FileIntake, AUtf16FileReadInPiecesGivesTheTextAndTheDigestOfTheWhole) {
+    constexpr std::size_t kPieceBytes = 32u << 20;
+    std::string utf16("\xFF\xFE", 2);
+    std::string utf8;
+    const auto add = [&](std::string_view ascii) {
+        for (const char c : ascii) utf16.append({c, '\0'});
+        utf8.append(ascii);
+    };
+    const auto addAccentAndFace = [&] {  // é, then U+1F600 as a pair of surrogates
+        utf16.append("\xE9\x00\x3D\xD8\x00\xDE", 6);
+        utf8.append("\xC3\xA9\xF0\x9F\x98\x80");
+    };
+    add("entry,note\n");
+    for (std::size_t row = 0; utf16.size() < 2 * kPieceBytes + 4096; ++row) {
+        add(std::to_string(row) + ",");
+        if (utf16.size() < kPieceBytes && utf16.size() + 64 >= kPieceBytes) {
+            add(std::string((kPieceBytes - 4 - utf16.size()) / 2, 'x'));
+            addAccentAndFace();  // the pair's first half ends the first piece
+        }
+        add("paid ");
+        addAccentAndFace();
+        add("\n");
+    }
+    ASSERT_EQ(utf16.substr(kPieceBytes - 2, 4), std::string("\x3D\xD8\x00\xDE", 4));
+
+    const SourceTable fromUtf16 = readSourceTable(utf16, "u16.csv", kIntakeMaxBytes, ReadScope::wholePopulation);
+    const SourceTable fromUtf8 = readSourceTable(utf8, "u8.csv", kIntakeMaxBytes, ReadScope::wholePopulation);
+    ASSERT_TRUE(fromUtf16.fileFacts());
+    EXPECT_EQ(fromUtf16.fileFacts()->byteCount, utf16.size());
+    EXPECT_EQ(fromUtf16.fileFacts()->sha256, sha256Hex(utf16));
+    ASSERT_EQ(fromUtf16.rowCount(), fromUtf8.rowCount());
+    for (std::size_t r = 0; r < fromUtf8.rowCount(); ++r)
+        for (std::size_t c = 0; c < 2; ++c) ASSERT_EQ(fromUtf16.cell(r, c), fromUtf8.cell(r, c)) << "row " << r;
 }

@@ -44,3 +44,28 @@ TEST(Sha256, PathsAgreeOnEveryLengthAroundTheBlockEdges) {
         message.push_back(static_cast<char>(length * 37 + 11));
     }
 }
+
+// Pieces of every size up to two blocks, cut at every offset of a block: a piece that fills a
+// block begun earlier, one that ends inside it, and empty ones.
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+    std::string message;
+    for (std::size_t i = 0; i < 300; ++i) message.push_back(static_cast<char>(i * 41 + 7));
+    for (const auto& c : kDigestCases) {
+        Sha256Stream stream;
+        constexpr std::size_t kPiece = 100000;
+        for (std::size_t at = 0; at < c.message.size(); at += kPiece)
+            stream.update(std::string_view(c.message).substr(at, kPiece));
+        EXPECT_EQ(hexOf(stream.finish()), c.digest) << c.name;
+    }
+    for (std::size_t piece = 0; piece <= 128; ++piece) {
+        SCOPED_TRACE(piece);
+        Sha256Stream stream;
+        std::size_t at = 0;
+        for (std::size_t n = 0; at < message.size(); ++n) {
+            const std::size_t size = piece == 0 ? n % 3 : piece;  // 0, 1, 2, 0, ... when no size is given
+            stream.update(std::string_view(message).substr(at, size));
+            at += size;
+        }
+        EXPECT_EQ(stream.finish(), sha256(message));
+    }
+}
