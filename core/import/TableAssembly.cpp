@@ -144,23 +144,24 @@ void TableAssembler::append(TableAssembler&& later) {
     const std::size_t ownBase = ownText_.size();
     if (cells_.size() + later.cells_.size() > maxCells_) throw ImportError(kTooManyCells);
     if (ownBase + later.ownText_.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
-    const auto rebased = [&](SourceTable::CellSpan span) {
-        if (span.offset & SourceTable::kOwnTextBit) span.offset += static_cast<std::uint32_t>(ownBase);
-        return span;
-    };
+    // The later spans are copied whole and then moved by the bases in place: a span per cell of
+    // ten million lines is too many to append one by one.
+    cells_.insert(cells_.end(), later.cells_.begin(), later.cells_.end());
+    if (ownBase > 0) {
+        for (std::size_t cell = cellsBase; cell < cells_.size(); ++cell)
+            if (cells_[cell].offset & SourceTable::kOwnTextBit)
+                cells_[cell].offset += static_cast<std::uint32_t>(ownBase);
+    }
     // A row's form is marked on its start, which is this assembler's last entry.
     rowStarts_.back() |= later.rowStarts_.front() & SourceTable::kSparseRowBit;
-    for (std::size_t row = 0; row + 1 < later.rowStarts_.size(); ++row) {
-        const std::uint32_t start = later.rowStarts_[row];
-        const std::uint32_t end = later.rowStarts_[row + 1] & ~SourceTable::kSparseRowBit;
-        std::uint32_t cell = start & ~SourceTable::kSparseRowBit;
-        if (start & SourceTable::kSparseRowBit) {
-            // A sparse row's first span says where its columns begin.
-            cells_.push_back({later.cells_[cell].offset + sparseBase, 0});
-            ++cell;
-        }
-        for (; cell < end; ++cell) cells_.push_back(rebased(later.cells_[cell]));
-        rowStarts_.push_back((later.rowStarts_[row + 1] & SourceTable::kSparseRowBit) | (end + cellsBase));
+    const std::size_t firstNewStart = rowStarts_.size();
+    rowStarts_.insert(rowStarts_.end(), later.rowStarts_.begin() + 1, later.rowStarts_.end());
+    for (std::size_t row = firstNewStart; row < rowStarts_.size(); ++row) rowStarts_[row] += cellsBase;
+    // A sparse row's first span says where its columns begin.
+    if (sparseBase > 0) {
+        for (std::size_t row = firstNewStart - 1; row + 1 < rowStarts_.size(); ++row)
+            if (rowStarts_[row] & SourceTable::kSparseRowBit)
+                cells_[rowStarts_[row] & ~SourceTable::kSparseRowBit].offset += sparseBase;
     }
     ownText_.append(later.ownText_);
     sparseColumns_.insert(sparseColumns_.end(), later.sparseColumns_.begin(), later.sparseColumns_.end());
