@@ -16,20 +16,24 @@ std::optional<std::size_t> columnOf(const SourceTable& table, std::string_view k
     return table.columnIndexOf(key);
 }
 
-// Lower case, every run of characters other than a-z and 0-9 as one space, trimmed.
+// Lower case, every run of characters other than a-z and 0-9 as one space, trimmed. Written in
+// place: it runs for every line of a journal.
 void appendNormalizedText(std::string_view lower, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + lower.size());
+    char* const first = out.data() + start;
+    char* end = first;
     bool pendingSpace = false;
-    bool any = false;
     for (const char c : lower) {
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            if (pendingSpace && any) out.push_back(' ');
-            out.push_back(c);
+            if (pendingSpace && end != first) *end++ = ' ';
+            *end++ = c;
             pendingSpace = false;
-            any = true;
         } else {
             pendingSpace = true;
         }
     }
+    out.resize(start + static_cast<std::size_t>(end - first));
 }
 
 }  // namespace

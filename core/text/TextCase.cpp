@@ -1,17 +1,21 @@
 #include "core/text/TextCase.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr std::string_view kCapitalIWithDot = "\xC4\xB0";      // U+0130
 constexpr std::string_view kDottedSmallI = "i\xCC\x87";        // U+0069 U+0307
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";       // U+212A
 
-// Whether a text holds the first byte of a character that lowers to another length.
-bool mayChangeLength(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return c == kCapitalIWithDot[0] || c == kKelvinSign[0]; });
+// Lowers ASCII letters from `text` into `out`, of the same length, and tells whether it met the
+// first byte of a character that lowers to another length. No early exit, so the loop vectorises.
+bool lowerAsciiLetters(std::string_view text, char* out) {
+    bool mayChangeLength = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = asciiLower(c);
+        mayChangeLength |= c == kCapitalIWithDot[0] || c == kKelvinSign[0];
+    }
+    return mayChangeLength;
 }
 
 bool isAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -25,13 +29,10 @@ std::string lowerForMatching(std::string_view text) {
 }
 
 void lowerForMatching(std::string_view text, std::string& lower) {
-    // Every description of a journal passes here: a text without the two lead bytes below keeps
-    // its length, and is lowered byte for byte without growing the string.
-    if (!mayChangeLength(text)) {
-        lower.resize(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) lower[i] = asciiLower(text[i]);
-        return;
-    }
+    // Every description of a journal passes here: most are lowered byte for byte in place, and
+    // only a text holding one of the two characters below is lowered again character by character.
+    lower.resize(text.size());
+    if (!lowerAsciiLetters(text, lower.data())) return;
     lower.clear();
     lower.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
