@@ -42,8 +42,15 @@ bool hasSensitiveWord(std::string_view lower) {
         const std::size_t end = i + word.size();
         return end == lower.size() || !isWordChar(lower[end]);
     };
+    // Most words start with a letter no sensitive word starts with, and are passed over at once.
+    static constexpr auto kFirstLetters = [] {
+        std::array<bool, 256> first{};
+        for (const auto word : kSensitiveWords) first[static_cast<unsigned char>(word.front())] = true;
+        return first;
+    }();
     for (std::size_t i = 0; i < lower.size(); ++i) {
-        const bool startsWord = isWordChar(lower[i]) && (i == 0 || !isWordChar(lower[i - 1]));
+        if (!kFirstLetters[static_cast<unsigned char>(lower[i])]) continue;
+        const bool startsWord = i == 0 || !isWordChar(lower[i - 1]);
         if (!startsWord) continue;
         for (const auto word : kSensitiveWords)
             if (word.front() == lower[i] && wholeWordAt(i, word)) return true;

@@ -346,26 +346,32 @@ std::optional<double> parseAmount(std::string_view text, AmountReading& reading)
     const bool parenthesised = trimmed.size() >= 2 && trimmed.front() == '(' && trimmed.back() == ')' &&
                                !containsLineTerminator(trimmed);
     // Everything but digits, points, commas and signs goes: currency, letters, CR/DR markers.
-    std::string kept;
-    std::size_t commas = 0;
-    bool hasPoint = false;
-    for (const char c : trimmed) {
-        if (isDigit(c) || c == '.' || c == ',' || c == '+' || c == '-') {
-            kept.push_back(c);
-            commas += c == ',';
-            hasPoint = hasPoint || c == '.';
+    // Most amounts hold nothing else and no comma, and are read as they stand.
+    const auto plain = [](char c) { return isDigit(c) || c == '.' || c == '+' || c == '-'; };
+    const bool asItStands = std::all_of(trimmed.begin(), trimmed.end(), plain);
+    std::string rewritten;
+    if (!asItStands) {
+        std::string kept;
+        std::size_t commas = 0;
+        bool hasPoint = false;
+        for (const char c : trimmed) {
+            if (plain(c) || c == ',') {
+                kept.push_back(c);
+                commas += c == ',';
+                hasPoint = hasPoint || c == '.';
+            }
+        }
+        rewritten.reserve(kept.size());
+        const std::size_t comma = kept.find(',');
+        // One comma and no point with exactly two digits after it is a decimal comma; any other
+        // comma separates thousands.
+        const bool decimalComma = !hasPoint && commas == 1 && kept.size() - comma - 1 == 2;
+        for (const char c : kept) {
+            if (c != ',') rewritten.push_back(c);
+            else if (decimalComma) rewritten.push_back('.');
         }
     }
-    std::string number;
-    number.reserve(kept.size());
-    const std::size_t comma = kept.find(',');
-    // One comma and no point with exactly two digits after it is a decimal comma; any other comma
-    // separates thousands.
-    const bool decimalComma = !hasPoint && commas == 1 && kept.size() - comma - 1 == 2;
-    for (const char c : kept) {
-        if (c != ',') number.push_back(c);
-        else if (decimalComma) number.push_back('.');
-    }
+    const std::string_view number = asItStands ? trimmed : std::string_view(rewritten);
     // The longest prefix "[+-]?(\d+\.?\d*|\.\d+)"; whatever follows is ignored.
     std::size_t pos = 0;
     if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) ++pos;

@@ -1,5 +1,7 @@
 #include "core/results/CsvExport.h"
 
+#include <algorithm>
+
 #include "core/text/TextCase.h"
 
 namespace {
@@ -12,7 +14,8 @@ bool startsLikeFormula(std::string_view text) {
 }
 
 bool needsQuotes(std::string_view text) {
-    return text.find_first_of("\",\n\r") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == '"' || c == ',' || c == '\n' || c == '\r'; });
 }
 
 // The apostrophe goes inside the quotes: '-1,5 is written as "'-1,5".
