@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -51,6 +54,22 @@ std::string latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
+// Eight UTF-16LE units, read two words at a time: whether all are ASCII, each a byte below 0x80
+// and a zero byte. Most of a journal's text is, and is then copied a byte a unit.
+constexpr std::size_t kAsciiRunBytes = 16;
+
+bool isAsciiRun(const char* units) {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, units, sizeof first);
+    std::memcpy(&second, units + sizeof first, sizeof second);
+    // Each unit's low byte may not reach 0x80 and its high byte must be zero, wherever the
+    // processor puts them in a word: the mask covers both bytes' bits but the low seven.
+    constexpr std::uint64_t kNotAscii = 0xFF80FF80FF80FF80u;
+    if constexpr (std::endian::native == std::endian::little) return ((first | second) & kNotAscii) == 0;
+    return ((first | second) & 0x80FF80FF80FF80FFu) == 0;
+}
+
 }  // namespace
 
 bool startsWithUtf16LeMark(std::string_view bytes) {
@@ -73,17 +92,25 @@ SharedBytes decodeUtf16Le(SharedBytes bytes, const std::function<void(std::strin
     };
     std::size_t i = std::min(kUtf16MarkBytes, all.size());
     const char* letGoUpTo = all.data();
+    // `seen` takes each piece on a thread of its own while the piece is decoded.
+    std::future<void> seeing;
     for (std::size_t piece = 0; piece < all.size(); piece += kUtf16PieceBytes) {
         const std::size_t pieceEnd = std::min(all.size(), piece + kUtf16PieceBytes);
-        if (seen) seen(all.substr(piece, pieceEnd - piece));
-        for (; i < pieceEnd && i + 1 < all.size(); i += 2) {
-            const char32_t unit = unitAt(i);
-            if (unit < 0x80) {
-                *out++ = static_cast<char>(unit);
+        if (seeing.valid()) seeing.get();
+        if (seen) seeing = std::async(std::launch::async, [&seen, bytesOfPiece = all.substr(piece, pieceEnd - piece)] {
+            seen(bytesOfPiece);
+        });
+        while (i < pieceEnd && i + 1 < all.size()) {
+            if (i + kAsciiRunBytes <= pieceEnd && isAsciiRun(all.data() + i)) {
+                for (std::size_t k = 0; k < kAsciiRunBytes / 2; ++k) out[k] = all[i + 2 * k];
+                out += kAsciiRunBytes / 2;
+                i += kAsciiRunBytes;
                 continue;
             }
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < all.size()) {
-                const char32_t next = unitAt(i + 2);
+            const char32_t unit = unitAt(i);
+            i += 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < all.size()) {
+                const char32_t next = unitAt(i);
                 if (next >= 0xDC00 && next <= 0xDFFF) {
                     out = appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
                     i += 2;
@@ -92,8 +119,10 @@ SharedBytes decodeUtf16Le(SharedBytes bytes, const std::function<void(std::strin
             }
             out = appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
         }
-        if (mayLetGo) letGoUpTo = releaseWholePages(letGoUpTo, all.data() + std::min(i, all.size()));
+        // The pieces before this one are decoded and seen.
+        if (mayLetGo) letGoUpTo = releaseWholePages(letGoUpTo, all.data() + piece);
     }
+    if (seeing.valid()) seeing.get();
     return SharedBytes(std::move(decoded), std::string_view(text, static_cast<std::size_t>(out - text)));
 }
 

@@ -19,8 +19,9 @@ SharedBytes decodeText(SharedBytes bytes);
 // Whether the bytes open with the UTF-16LE mark FF FE.
 bool startsWithUtf16LeMark(std::string_view bytes);
 // What decodeText makes of such bytes, decoded a piece at a time: `seen`, when given, gets each
-// piece of the bytes, the mark included, before it is decoded, and a piece decoded is let go of
-// when `bytes` is their only share, so that a large file is not held twice.
+// piece of the bytes in order, the mark included, on another thread while the piece is decoded,
+// and what is decoded and seen is let go of when `bytes` is their only share, so that a large
+// file is not held twice. What `seen` throws ends the decoding.
 SharedBytes decodeUtf16Le(SharedBytes bytes, const std::function<void(std::string_view)>& seen = {});
 // Comma, semicolon or tab: whichever occurs most outside quotes in the first eight lines.
 char detectDelimiter(std::string_view text);

@@ -96,6 +96,40 @@ TEST(DecodeText, TurnsLoneUtf16SurrogatesIntoTheReplacementCharacter) {
     }
 }
 
+// ASCII is copied eight units at a time: a character of another length, a pair of surrogates or a
+// lone one must come out the same at every place in a run of ASCII, and so must the run's end.
+TEST(DecodeText, CharactersAmongAsciiDecodeTheSameAtEveryPlace) {
+    const struct {
+        const char* name;
+        std::string units;
+        std::string_view utf8;
+    } kinds[] = {
+        {"e acute", std::string("\xE9\0", 2), "\xC3\xA9"},
+        {"euro sign", std::string("\xAC\x20", 2), "\xE2\x82\xAC"},
+        {"a pair", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
+        {"a lone high surrogate", std::string("\x00\xD8", 2), "\xEF\xBF\xBD"},
+        {"a letter with a high byte", std::string("a\x01", 2), "\xC5\xA1"},
+    };
+    for (const auto& kind : kinds) {
+        for (std::size_t before = 0; before <= 20; ++before) {
+            SCOPED_TRACE(std::string(kind.name) + " after " + std::to_string(before));
+            std::string units("\xFF\xFE", 2);
+            std::string expected;
+            for (std::size_t k = 0; k < before; ++k) {
+                units.append({static_cast<char>('a' + k % 26), '\0'});
+                expected.push_back(static_cast<char>('a' + k % 26));
+            }
+            units += kind.units;
+            expected += kind.utf8;
+            for (std::size_t k = 0; k < 9; ++k) {
+                units.append({'z', '\0'});
+                expected.push_back('z');
+            }
+            EXPECT_EQ(decodeText(units).view(), expected);
+        }
+    }
+}
+
 TEST(ParseCsvRecords, QuotesToggleAnywhereAndKeepDelimitersAndLineFeeds) {
     EXPECT_EQ(parseCsvRecords("ab\"c,d\"e", ','), (Records{{"abc,de"}}));
     EXPECT_EQ(parseCsvRecords("\"a\"\"b\",c", ','), (Records{{"a\"b", "c"}}));
