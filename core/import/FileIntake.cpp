@@ -70,7 +70,11 @@ SourceTable readSourceTable(SharedBytes bytes, std::string fileName, std::size_t
     // decoded and let go of piece by piece, so that the two are never held whole together.
     if (kind == FileKind::delimitedText && startsWithUtf16LeMark(bytes.view())) {
         Sha256Stream digest;
-        SharedBytes text = decodeUtf16Le(std::move(bytes), [&](std::string_view piece) { digest.update(piece); });
+        // Decoding a large file takes seconds: a stop is heard between its pieces.
+        SharedBytes text = decodeUtf16Le(std::move(bytes), [&](std::string_view piece) {
+            if (progress) progress->checkpoint();
+            digest.update(piece);
+        });
         SourceTable table = readDecodedCsvTable(std::move(text), std::move(fileName), scope, progress);
         table.setFileFacts({byteCount, hexOf(digest.finish())});
         return table;

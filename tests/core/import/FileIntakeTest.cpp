@@ -124,3 +124,13 @@ TEST(FileIntake, AUtf16FileReadInPiecesGivesTheTextAndTheDigestOfTheWhole) {
     for (std::size_t r = 0; r < fromUtf8.rowCount(); ++r)
         for (std::size_t c = 0; c < 2; ++c) ASSERT_EQ(fromUtf16.cell(r, c), fromUtf8.cell(r, c)) << "row " << r;
 }
+
+// A stop is heard while a UTF-16 file is decoded, before its lines are read.
+TEST(FileIntake, AUtf16FileStopsWhileItIsDecoded) {
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0\n\0" "1\0\n\0", 8);
+    WorkProgress stopped;
+    stopped.cancel();
+    EXPECT_THROW(readSourceTable(utf16, "u16.csv", kIntakeMaxBytes, ReadScope::wholePopulation, &stopped),
+                 WorkCancelled);
+    EXPECT_EQ(stopped.total(), 0u);  // the reading of the lines never began
+}
