@@ -97,9 +97,10 @@ SharedBytes decodeUtf16Le(SharedBytes bytes, const std::function<void(std::strin
     for (std::size_t piece = 0; piece < all.size(); piece += kUtf16PieceBytes) {
         const std::size_t pieceEnd = std::min(all.size(), piece + kUtf16PieceBytes);
         if (seeing.valid()) seeing.get();
-        if (seen) seeing = std::async(std::launch::async, [&seen, bytesOfPiece = all.substr(piece, pieceEnd - piece)] {
-            seen(bytesOfPiece);
-        });
+        if (seen) {
+            const std::string_view bytesOfPiece = all.substr(piece, pieceEnd - piece);
+            seeing = std::async(std::launch::async, [&seen, bytesOfPiece] { seen(bytesOfPiece); });
+        }
         while (i < pieceEnd && i + 1 < all.size()) {
             if (i + kAsciiRunBytes <= pieceEnd && isAsciiRun(all.data() + i)) {
                 for (std::size_t k = 0; k < kAsciiRunBytes / 2; ++k) out[k] = all[i + 2 * k];
