@@ -15,7 +15,7 @@ namespace {
 
 // A "t" element whose whole text it holds itself, with nothing below it.
 bool isPlainText(pugi::xml_node element) { return hasLocalName(element, "t") && !element.first_child(); }
-static_assert(kMaxWorkbookBytes <= UINT32_MAX && kWholePopulationMaxTextBytes <= UINT32_MAX,
+static_assert(kMaxWorkbookBytes <= UINT32_MAX && kWholePopulationMaxWorkbookTextBytes <= UINT32_MAX,
               "offsets into the table are 32 bits");
 
 }  // namespace
@@ -89,7 +89,7 @@ SharedStrings readSharedStrings(std::optional<std::string> part) {
 }
 
 struct SharedStringsStream::Reading {
-    Reading() : items(strings, kWholePopulationMaxTextBytes, kTextTooLargeToTestInFull),
+    Reading() : items(strings, kWholePopulationMaxWorkbookTextBytes, kWorkbookTextTooLargeToTestInFull),
                 reader(kDescription, "sst", "si", std::ref(items)) {}
     SharedStrings strings;
     SharedStringItems items;

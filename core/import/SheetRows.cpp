@@ -244,7 +244,8 @@ public:
         } else {
             // Cells that refer to one long shared string cost the table little, but each is its
             // text to every reader after it: the whole population is bounded as a delimited file's.
-            if (rowBytes > kWholePopulationMaxTextBytes - populationBytes_) throw ImportError(kTextTooLargeToTestInFull);
+            if (rowBytes > kWholePopulationMaxWorkbookTextBytes - populationBytes_)
+                throw ImportError(kWorkbookTextTooLargeToTestInFull);
             populationBytes_ += rowBytes;
         }
         ++rowCount_;

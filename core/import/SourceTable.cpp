@@ -34,7 +34,7 @@ std::optional<std::size_t> SourceTable::columnIndexOf(std::string_view key) cons
 }
 
 std::string_view SourceTable::sparseCell(std::uint32_t start, std::uint32_t end, std::size_t column) const {
-    const std::uint16_t* columns = sparseColumns_.data() + cells_[start].offset;
+    const std::uint16_t* columns = sparseColumns_.data() + cells_[start].offset();
     const std::uint16_t* last = columns + (end - start - 1);
     const std::uint16_t* found = std::lower_bound(columns, last, column);
     if (found == last || *found != column) return {};

@@ -44,11 +44,36 @@ private:
 
 class SourceTable {
 public:
-    struct CellSpan {
-        std::uint32_t offset;  // into the source text, or into the own text with kOwnTextBit
-        std::uint32_t length;
+    // Where a cell's text lies, in 8 bytes: a bit for the table's own text, then the offset in 36
+    // bits (64 GiB) and the length in 27 (128 MiB).
+    class CellSpan {
+    public:
+        static constexpr unsigned kLengthBits = 27;
+        static constexpr unsigned kOffsetBits = 36;
+        static constexpr std::size_t kMaxLength = (std::size_t{1} << kLengthBits) - 1;
+        static constexpr std::size_t kMaxOffset = (std::size_t{1} << kOffsetBits) - 1;
+
+        CellSpan() = default;
+        // The caller keeps offset and length within their bits.
+        static CellSpan inSource(std::size_t offset, std::size_t length) { return CellSpan(offset, length, 0); }
+        static CellSpan inOwnText(std::size_t offset, std::size_t length) { return CellSpan(offset, length, kOwnBit); }
+        bool isOwnText() const { return (bits_ & kOwnBit) != 0; }
+        std::size_t offset() const { return static_cast<std::size_t>((bits_ >> kLengthBits) & kMaxOffset); }
+        std::size_t length() const { return static_cast<std::size_t>(bits_ & kMaxLength); }
+        // The same span with its offset moved on by `delta`, which keeps it within its bits.
+        CellSpan movedBy(std::size_t delta) const {
+            CellSpan moved;
+            moved.bits_ = bits_ + (std::uint64_t{delta} << kLengthBits);
+            return moved;
+        }
+
+    private:
+        static constexpr std::uint64_t kOwnBit = std::uint64_t{1} << 63;
+        CellSpan(std::size_t offset, std::size_t length, std::uint64_t own)
+            : bits_(own | (std::uint64_t{offset} << kLengthBits) | length) {}
+        std::uint64_t bits_ = 0;
     };
-    static constexpr std::uint32_t kOwnTextBit = 0x80000000u;
+    static_assert(1 + CellSpan::kOffsetBits + CellSpan::kLengthBits == 64);
     // Set in a row's start when the row stores its filled cells only. Its first span is then no
     // cell: its offset says where the row's columns begin in the sparse columns, one for each
     // further span, ascending.
@@ -89,8 +114,8 @@ public:
 
 private:
     std::string_view textOf(CellSpan span) const {
-        if (span.offset & kOwnTextBit) return {ownText_.data() + (span.offset & ~kOwnTextBit), span.length};
-        return {sourceText_.view().data() + span.offset, span.length};
+        const char* base = span.isOwnText() ? ownText_.data() : sourceText_.view().data();
+        return {base + span.offset(), span.length()};
     }
     std::string_view sparseCell(std::uint32_t start, std::uint32_t end, std::size_t column) const;
 

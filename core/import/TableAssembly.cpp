@@ -96,7 +96,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
     if (cells_.size() + (sparse ? filled + 1 : stored) > maxCells_) throw ImportError(kTooManyCells);
     if (sparse) {
         rowStarts_.back() |= SourceTable::kSparseRowBit;
-        cells_.push_back({static_cast<std::uint32_t>(sparseColumns_.size()), 0});
+        cells_.push_back(SourceTable::CellSpan::inSource(sparseColumns_.size(), 0));
         for (const PlacedCell& cell : filled_) {
             sparseColumns_.push_back(static_cast<std::uint16_t>(cell.column));
             cells_.push_back(spanOf(cell.text));
@@ -104,7 +104,7 @@ void TableAssembler::addFilledCells(std::size_t width) {
     } else {
         const std::size_t rowStart = rowStarts_.back();
         for (const PlacedCell& cell : filled_) {
-            if (cells_.size() < rowStart + cell.column) cells_.resize(rowStart + cell.column, SourceTable::CellSpan{0, 0});
+            if (cells_.size() < rowStart + cell.column) cells_.resize(rowStart + cell.column);
             cells_.push_back(spanOf(cell.text));
         }
     }
@@ -112,18 +112,20 @@ void TableAssembler::addFilledCells(std::size_t width) {
 }
 
 SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
+    // Readers within the limits stop far below both bounds (20 MiB of a file, 64 MiB of workbook
+    // text); a span never wraps.
+    if (value.size() > SourceTable::CellSpan::kMaxLength) throw ImportError(kCellTooLargeToTestInFull);
     const std::string_view source = source_.view();
     if (value.data() >= source.data() && value.data() + value.size() <= source.data() + source.size())
-        return {static_cast<std::uint32_t>(value.data() - source.data()), static_cast<std::uint32_t>(value.size())};
+        return SourceTable::CellSpan::inSource(static_cast<std::size_t>(value.data() - source.data()), value.size());
     return ownSpanOf(value);
 }
 
 SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
-    // Readers within the limits stop far below this (64 MiB of workbook text); a table never wraps.
-    if (ownText_.size() + value.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
-    const auto offset = static_cast<std::uint32_t>(ownText_.size());
+    if (ownText_.size() + value.size() > SourceTable::CellSpan::kMaxOffset) throw ImportError(kTextTooLargeToTestInFull);
+    const std::size_t offset = ownText_.size();
     ownText_.append(value);
-    return {offset | SourceTable::kOwnTextBit, static_cast<std::uint32_t>(value.size())};
+    return SourceTable::CellSpan::inOwnText(offset, value.size());
 }
 
 TableAssembler TableAssembler::continuation(std::size_t recordsHint) const {
@@ -143,14 +145,13 @@ void TableAssembler::append(TableAssembler&& later) {
     const auto sparseBase = static_cast<std::uint32_t>(sparseColumns_.size());
     const std::size_t ownBase = ownText_.size();
     if (cells_.size() + later.cells_.size() > maxCells_) throw ImportError(kTooManyCells);
-    if (ownBase + later.ownText_.size() >= SourceTable::kOwnTextBit) throw ImportError(kTextTooLargeToTestInFull);
+    if (ownBase + later.ownText_.size() > SourceTable::CellSpan::kMaxOffset) throw ImportError(kTextTooLargeToTestInFull);
     // The later spans are copied whole and then moved by the bases in place: a span per cell of
     // ten million lines is too many to append one by one.
     cells_.insert(cells_.end(), later.cells_.begin(), later.cells_.end());
     if (ownBase > 0) {
         for (std::size_t cell = cellsBase; cell < cells_.size(); ++cell)
-            if (cells_[cell].offset & SourceTable::kOwnTextBit)
-                cells_[cell].offset += static_cast<std::uint32_t>(ownBase);
+            if (cells_[cell].isOwnText()) cells_[cell] = cells_[cell].movedBy(ownBase);
     }
     // A row's form is marked on its start, which is this assembler's last entry.
     rowStarts_.back() |= later.rowStarts_.front() & SourceTable::kSparseRowBit;
@@ -160,8 +161,10 @@ void TableAssembler::append(TableAssembler&& later) {
     // A sparse row's first span says where its columns begin.
     if (sparseBase > 0) {
         for (std::size_t row = firstNewStart - 1; row + 1 < rowStarts_.size(); ++row)
-            if (rowStarts_[row] & SourceTable::kSparseRowBit)
-                cells_[rowStarts_[row] & ~SourceTable::kSparseRowBit].offset += sparseBase;
+            if (rowStarts_[row] & SourceTable::kSparseRowBit) {
+                SourceTable::CellSpan& columnsAt = cells_[rowStarts_[row] & ~SourceTable::kSparseRowBit];
+                columnsAt = columnsAt.movedBy(sparseBase);
+            }
     }
     ownText_.append(later.ownText_);
     sparseColumns_.insert(sparseColumns_.end(), later.sparseColumns_.begin(), later.sparseColumns_.end());

@@ -78,7 +78,7 @@ void ResultTable::reserve(std::size_t rows, std::size_t textBytes) {
 
 void ResultTable::appendCell(std::string_view text) {
     text_.append(text);
-    cellEnds_.push_back(static_cast<std::uint32_t>(text_.size()));
+    cellEnds_.push_back(text_.size());
 }
 
 void ResultTable::appendSeverity(std::optional<Severity> severity) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/l10n/TranslationLookup.h"
+#include "core/results/TextEnds.h"
 
 // In sort order: findings and filter chips follow it.
 enum class Severity { high, medium, low, info };
@@ -117,7 +118,7 @@ private:
     std::string title_;
     std::vector<std::string> columns_;
     std::string text_;
-    std::vector<std::uint32_t> cellEnds_;
+    TextEnds<> cellEnds_;
     std::optional<std::vector<std::optional<Severity>>> rowSeverities_;
     std::vector<std::size_t> numberColumns_;
     std::vector<std::size_t> dateColumns_;

@@ -7,6 +7,8 @@
 #include "core/import/CsvRecordParser.h"
 #include "core/import/FileIntake.h"
 #include "core/import/ImportError.h"
+#include "core/import/ReadScope.h"
+#include "core/import/SourceTable.h"
 #include "core/results/CsvExport.h"
 #include "core/results/HtmlReport.h"
 #include "core/results/TextSink.h"
@@ -101,6 +103,44 @@ TEST(WholePopulation, BrokenFilesStayRefusedAndCannotBeLifted) {
     }
     EXPECT_FALSE(fileTooLarge(kWholePopulationMaxBytes).isPastWrittenLimits());
     EXPECT_TRUE(fileTooLarge(kIntakeMaxBytes).isPastWrittenLimits());
+}
+
+// A span keeps its own-text bit, offset and length apart at their largest values.
+TEST(WholePopulation, ASpanHoldsOffsetsPastFourGigabytes) {
+    using Span = SourceTable::CellSpan;
+    struct Case {
+        std::size_t offset;
+        std::size_t length;
+        bool own;
+    };
+    const Case cases[] = {{0, 0, false},
+                          {Span::kMaxOffset, Span::kMaxLength, false},
+                          {Span::kMaxOffset, 0, true},
+                          {std::size_t{5} << 32, Span::kMaxLength, true},
+                          {(std::size_t{1} << 32) + 7, 1, false}};
+    for (const Case& c : cases) {
+        const Span span = c.own ? Span::inOwnText(c.offset, c.length) : Span::inSource(c.offset, c.length);
+        EXPECT_EQ(span.offset(), c.offset);
+        EXPECT_EQ(span.length(), c.length);
+        EXPECT_EQ(span.isOwnText(), c.own);
+        const Span moved = Span::inSource(c.offset / 2, c.length).movedBy(c.offset - c.offset / 2);
+        EXPECT_EQ(moved.offset(), c.offset);
+        EXPECT_EQ(moved.length(), c.length);
+    }
+}
+
+// Only a cell longer than a span can say is refused, and only in the whole population: a file within
+// the limits is far smaller.
+TEST(WholePopulation, ACellPastTheLongestSpanIsRefused) {
+    const std::size_t longest = SourceTable::CellSpan::kMaxLength;
+    for (const std::size_t length : {longest, longest + 1}) {
+        SCOPED_TRACE(length);
+        std::string bytes = "entry,description\nJE-1,";
+        bytes.append(length, 'x').append("\n");
+        const Outcome outcome = readIn(ReadScope::wholePopulation, bytes, "long.csv");
+        EXPECT_EQ(outcome.error, length == longest ? "read" : kCellTooLargeToTestInFull);
+        EXPECT_FALSE(outcome.pastWrittenLimits);
+    }
 }
 
 // Quoted line feeds, doubled quotes, blank lines, short and long rows and CR LF ends all through a
