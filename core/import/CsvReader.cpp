@@ -11,6 +11,7 @@
 #include "core/import/ImportError.h"
 #include "core/import/TableAssembly.h"
 #include "core/platform/LargeAllocation.h"
+#include "core/text/ByteCount.h"
 #include "core/text/Utf8Repair.h"
 
 namespace {
@@ -178,7 +179,7 @@ std::size_t secondHalfStart(std::string_view text) {
     // A quote toggles quoting wherever it stands, and a doubled one inside quotes toggles twice,
     // so a line feed after an even number of quotes ends a record.
     const std::size_t middle = text.size() / 2;
-    bool inQuotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(middle), '"') % 2 != 0;
+    bool inQuotes = countByte(text.substr(0, middle), '"') % 2 != 0;
     for (std::size_t i = middle; i < text.size(); ++i) {
         if (text[i] == '"') inQuotes = !inQuotes;
         else if (text[i] == '\n' && !inQuotes) return i + 1;
@@ -186,7 +187,7 @@ std::size_t secondHalfStart(std::string_view text) {
     return text.size();
 }
 
-std::size_t lineFeedsIn(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineFeedsIn(std::string_view text) { return countByte(text, '\n'); }
 
 }  // namespace
 
