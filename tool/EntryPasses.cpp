@@ -133,6 +133,7 @@ std::vector<Repeat> findRepeats(const Journal& journal, const MainPass& pass) {
     std::string keyA;
     std::string keyB;
     const auto sameKey = [&](std::uint32_t a, std::uint32_t b) {
+        if (journal.hasSameKeyCells(a, pass.amounts[a], b, pass.amounts[b])) return true;
         journal.lowerDescription(a, lower);
         journal.duplicateKey(a, pass.amounts[a], lower, keyA);
         journal.lowerDescription(b, lower);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/TextCase.h"
 #include "tool/LedgerlintTool.h"
@@ -98,6 +99,12 @@ std::string Journal::amountText(std::size_t row, double amount) const {
 void Journal::lowerDescription(std::size_t row, std::string& lower) const {
     lower.clear();
     if (columns_.descMapped) lowerForMatching(cell(row, columns_.desc), lower);
+}
+
+bool Journal::hasSameKeyCells(std::size_t a, double amountA, std::size_t b, double amountB) const {
+    // The key holds the amount's bytes: equal numbers with other bytes (0 and -0) are other keys.
+    return std::memcmp(&amountA, &amountB, sizeof amountA) == 0 &&
+           cell(a, columns_.account) == cell(b, columns_.account) && cell(a, columns_.desc) == cell(b, columns_.desc);
 }
 
 void Journal::duplicateKey(std::size_t row, double amount, std::string_view lowerDescription,

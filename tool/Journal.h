@@ -45,6 +45,10 @@ public:
     // stored, since its shortest text, which tells amounts apart just as well, is dear to write
     // ten million times.
     void duplicateKey(std::size_t row, double amount, std::string_view lowerDescription, std::string& key) const;
+    // Whether two lines hold the same account, amount and description cells byte for byte, which
+    // makes their keys equal without building them. Most repeats in a ledger are such copies; lines
+    // that differ only in the case or spacing of their words need their keys compared.
+    bool hasSameKeyCells(std::size_t a, double amountA, std::size_t b, double amountB) const;
 
 private:
     const SourceTable& table_;
