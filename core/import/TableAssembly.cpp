@@ -122,7 +122,8 @@ SourceTable::CellSpan TableAssembler::spanOf(std::string_view value) {
 }
 
 SourceTable::CellSpan TableAssembler::ownSpanOf(std::string_view value) {
-    if (ownText_.size() + value.size() > SourceTable::CellSpan::kMaxOffset) throw ImportError(kTextTooLargeToTestInFull);
+    if (ownText_.size() + value.size() > SourceTable::CellSpan::kMaxOffset)
+        throw ImportError(kTextTooLargeToTestInFull);
     const std::size_t offset = ownText_.size();
     ownText_.append(value);
     return SourceTable::CellSpan::inOwnText(offset, value.size());
@@ -145,7 +146,8 @@ void TableAssembler::append(TableAssembler&& later) {
     const auto sparseBase = static_cast<std::uint32_t>(sparseColumns_.size());
     const std::size_t ownBase = ownText_.size();
     if (cells_.size() + later.cells_.size() > maxCells_) throw ImportError(kTooManyCells);
-    if (ownBase + later.ownText_.size() > SourceTable::CellSpan::kMaxOffset) throw ImportError(kTextTooLargeToTestInFull);
+    if (ownBase + later.ownText_.size() > SourceTable::CellSpan::kMaxOffset)
+        throw ImportError(kTextTooLargeToTestInFull);
     // The later spans are copied whole and then moved by the bases in place: a span per cell of
     // ten million lines is too many to append one by one.
     cells_.insert(cells_.end(), later.cells_.begin(), later.cells_.end());

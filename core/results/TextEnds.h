@@ -21,7 +21,8 @@ public:
         low_.push_back(static_cast<std::uint32_t>(end & kLowMask));
     }
     std::size_t operator[](std::size_t index) const {
-        const auto high = static_cast<std::size_t>(std::upper_bound(steps_.begin(), steps_.end(), index) - steps_.begin());
+        const auto high =
+            static_cast<std::size_t>(std::upper_bound(steps_.begin(), steps_.end(), index) - steps_.begin());
         return (high << LowBits) | low_[index];
     }
 
