@@ -225,7 +225,7 @@ namespace {
 
 // Reads one row element after another, as the part's reader visits them, and hands on the rows
 // with a non-blank cell. Within the limits the rows and their texts together are bounded; the whole
-// population bounds the texts as the table does its own.
+// population bounds the texts at 2 GB.
 class SheetRowVisitor {
 public:
     SheetRowVisitor(const CellFormats& formats, RowCallback onRow, ReadScope scope)
@@ -243,7 +243,8 @@ public:
             gridBytes_ += rowBytes;
         } else {
             // Cells that refer to one long shared string cost the table little, but each is its
-            // text to every reader after it: the whole population is bounded as a delimited file's.
+            // text to every reader after it: the whole population bounds a workbook's texts far
+            // below a delimited file's, where each byte of text is a byte of the file.
             if (rowBytes > kWholePopulationMaxWorkbookTextBytes - populationBytes_)
                 throw ImportError(kWorkbookTextTooLargeToTestInFull);
             populationBytes_ += rowBytes;
