@@ -16,6 +16,12 @@ const char* const kNeedsHeaderAndData = "The file needs a header row and at leas
 const char* const kTooManyColumns = "The file has more than 16384 columns.";
 const char* const kTooManyCells = "This file has too many filled cells to open safely.";
 
+// A cell found in the adopted source is addressed by its offset there without a check: the readers
+// bound the source's size, and that bound must fit a span.
+static_assert(kWholePopulationMaxTextBytes <= SourceTable::CellSpan::kMaxOffset &&
+                  kWholePopulationMaxWorkbookTextBytes <= SourceTable::CellSpan::kMaxOffset,
+              "a source's offsets fit a span");
+
 // Keys that would shadow built-in object members in some consumers are renamed by position.
 bool isReservedKey(std::string_view key) { return key == "prototype" || key == "constructor"; }
 
